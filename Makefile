@@ -1,0 +1,37 @@
+# Thin wrapper around CMake: `make demo` and `make test` are the two commands of the README.
+BUILD_DIR ?= build
+BUILD_TYPE ?= Release
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE ?= cmake
+LORVEX := $(BUILD_DIR)/bin/lorvex
+
+.PHONY: all configure build test demo bench format format-check clean
+
+all: build
+
+configure:
+	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+build: configure
+	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+demo: build
+	$(LORVEX) extract examples/hello.rtf
+
+bench:
+	$(CMAKE) -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DLORVEX_BENCH=ON -DLORVEX_TESTS=OFF
+	$(CMAKE) --build $(BUILD_DIR)-bench -j $(JOBS)
+	$(BUILD_DIR)-bench/bin/lorvex_bench
+
+FORMAT_FILES = $(shell git ls-files '*.h' '*.cpp' '*.c')
+format:
+	clang-format-14 -i $(FORMAT_FILES)
+
+format-check:
+	clang-format-14 --dry-run --Werror $(FORMAT_FILES)
+
+clean:
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench

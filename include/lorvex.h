@@ -1,0 +1,96 @@
+/* Lorvex: conversion of the Vietnamese text of RTF documents between Vietnamese charsets,
+ * and plain-text extraction. C interface; usable from C and C++.
+ *
+ * Call InitLorvex() once before anything else. Extractions may run concurrently; conversions
+ * share process-wide codec state and must be run one at a time. */
+#ifndef LORVEX_H_
+#define LORVEX_H_
+
+#include <stdio.h>
+
+#if defined(_WIN32)
+#if defined(LORVEX_BUILDING_DLL)
+#define LORVEX_API __declspec(dllexport)
+#elif defined(LORVEX_STATIC)
+#define LORVEX_API
+#else
+#define LORVEX_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define LORVEX_API __attribute__((visibility("default")))
+#else
+#define LORVEX_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Result codes of the exports. */
+#define LORVEX_OK 0
+#define LORVEX_BAD_LENGTH (-1)      /* input length negative and not -1; nothing done */
+#define LORVEX_BAD_CHARSET 2        /* a charset id names no codec, or it cannot be created */
+#define LORVEX_INPUT_UNREADABLE 3   /* the input file cannot be opened or read */
+#define LORVEX_OUTPUT_UNWRITABLE 4  /* no temporary file, or it cannot replace the output */
+#define LORVEX_WRITE_FAILED 6       /* output refused a write, or did not fit the buffer */
+
+/* Charset ids (CharsetId). All other values are invalid. */
+#define LORVEX_UNICODE 0    /* "UNICODE": UTF-16LE units */
+#define LORVEX_UTF8 1       /* "UTF-8" */
+#define LORVEX_NCR_DEC 2    /* "NCR-DEC": ASCII with &#NNNN; */
+#define LORVEX_NCR_HEX 3    /* "NCR-HEX": ASCII with &#xHHHH; */
+#define LORVEX_UNI_COMP 4   /* "UNI-COMP": UTF-16LE with combining tone marks */
+#define LORVEX_WINCP_1258 5 /* "WINCP-1258" */
+#define LORVEX_HEX_ESCAPE 6 /* Latin-1 with \xHHHH escapes */
+#define LORVEX_VIQR 10      /* "VIQR" */
+#define LORVEX_UVIQR 11     /* "UVIQR": VIQR mixed with UTF-8 */
+#define LORVEX_TCVN3 20     /* "TCVN3" */
+#define LORVEX_VPS 21       /* "VPS" */
+#define LORVEX_VISCII 22    /* "VISCII" */
+#define LORVEX_BKHCM1 23    /* "BKHCM1" */
+#define LORVEX_VIETWARE_F 24 /* "VIETWARE-F" */
+#define LORVEX_VNI 40       /* "VNI" */
+#define LORVEX_BKHCM2 41    /* "BKHCM2" */
+#define LORVEX_VIETWARE_X 42 /* "VIETWARE-X" */
+
+/* Builds the process-wide lookup tables. Call once, before any other export. The result
+ * carries no information. */
+LORVEX_API int InitLorvex(void);
+
+/* Memory-buffer convention (both memory exports):
+ * - *inputLength: byte count of input, or -1 for a document ending at its first zero byte.
+ *   One trailing zero byte of a counted input is dropped. On return: unread input bytes
+ *   (0 after a complete run), or -1.
+ * - *outputSize: capacity of output in bytes. On return: bytes the whole output needs,
+ *   terminator included, also when it did not fit (then the result is 6).
+ * - input must be writable (its content is not changed); output may be null when
+ *   *outputSize is 0. */
+
+/* Extracts the plain text of an RTF document: 8-bit bytes when wideOutput is 0, else
+ * UTF-16LE units. Paragraph ends become CR LF. Results: -1, 0, 6. */
+LORVEX_API int RtfMemExtractText(unsigned char* input, unsigned char* output, int* inputLength,
+                                 int* outputSize, int wideOutput);
+
+/* Converts an RTF document from sourceCharset to targetCharset. fontOption 0 maps each font to
+ * the target's font of the same face; any other value to the generic face only.
+ * Results: -1, 0, 2, 6. */
+LORVEX_API int RtfMemConvert(int sourceCharset, int targetCharset, unsigned char* input,
+                             unsigned char* output, int* inputLength, int* outputSize,
+                             int fontOption);
+
+/* Converts a file to a file. A null inputPath reads standard input, a null outputPath writes
+ * standard output. The output is written to a temporary file beside it and replaces it only
+ * on success, so inputPath may equal outputPath. Results: 0, 2, 3, 4, 6. */
+LORVEX_API int RtfFileConvert(int sourceCharset, int targetCharset, const char* inputPath,
+                              const char* outputPath, int fontOption);
+
+/* Converts between two open stdio streams owned by the caller (neither flushed nor closed).
+ * The streams belong to the C runtime the library links. Results: 0, 2, 3, 6. */
+LORVEX_API int RtfFileStreamConvert(int sourceCharset, int targetCharset, FILE* inputFile,
+                                    FILE* outputFile, int fontOption);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* LORVEX_H_ */

@@ -1,0 +1,40 @@
+// The codec interface through which every charset is decoded to and encoded from the
+// repertoire pivot.
+#ifndef LORVEX_CHARSET_CHARSET_CODEC_H_
+#define LORVEX_CHARSET_CHARSET_CODEC_H_
+
+#include <cstdint>
+
+#include "stream/byte_sink.h"
+#include "stream/byte_source.h"
+
+namespace lorvex {
+
+// One character between a decoder and an encoder: RepBase + repertoire index, a plain 16-bit
+// value for a character outside the repertoire, or NoChar.
+using RepCode = int32_t;
+constexpr RepCode RepBase = 0x10000;
+constexpr RepCode NoChar = -1;  // input that stands for no character; nothing is encoded
+
+// Names a charset; the valid values are the LORVEX_* charset ids of lorvex.h.
+using CharsetId = int32_t;
+
+class CharsetCodec {
+ public:
+  // Reset the state kept between characters (most codecs keep none).
+  virtual void BeginDecode() = 0;
+  virtual void BeginEncode() = 0;
+  // 1 = a character (or NoChar) was decoded; 0 = the source delivered nothing where a byte or
+  // unit was needed. consumed counts bytes of the charset's stream (two per 16-bit unit).
+  virtual int DecodeChar(ByteSource& source, RepCode& code, int& consumed) = 0;
+  // code is never NoChar. Non-zero when the sink accepted the last byte or unit written.
+  virtual int EncodeChar(ByteSink& sink, RepCode code, int& written) = 0;
+
+ protected:
+  // Instances are created and destroyed only by the registry, which knows their classes.
+  ~CharsetCodec() = default;
+};
+
+}  // namespace lorvex
+
+#endif  // LORVEX_CHARSET_CHARSET_CODEC_H_

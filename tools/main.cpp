@@ -1,0 +1,55 @@
+// lorvex: converts the Vietnamese text of RTF documents between charsets, and extracts text.
+#include <cstdio>
+#include <cstring>
+
+#include "commands.h"
+#include "lorvex.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: lorvex COMMAND [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  convert   convert the Vietnamese text of RTF documents to another charset\n"
+    "  extract   print the plain text of an RTF document\n"
+    "  text      convert plain text between charsets\n"
+    "  charsets  list the charsets and their names\n"
+    "\n"
+    "Run 'lorvex COMMAND --help' for the options of a command.\n"
+    "  --help     show this help\n"
+    "  --version  show the version\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return lorvex::cli::kExitUsage;
+  }
+  const char* command = argv[1];
+  if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
+    std::fputs(kUsage, stdout);
+    return lorvex::cli::kExitOk;
+  }
+  if (std::strcmp(command, "--version") == 0) {
+    std::printf("lorvex %s\n", LORVEX_VERSION);
+    return lorvex::cli::kExitOk;
+  }
+  InitLorvex();
+  struct Entry {
+    const char* name;
+    int (*run)(int, char**);
+  };
+  const Entry kCommands[] = {
+      {"convert", lorvex::cli::RunConvert},
+      {"extract", lorvex::cli::RunExtract},
+      {"text", lorvex::cli::RunText},
+      {"charsets", lorvex::cli::RunCharsets},
+  };
+  for (const Entry& entry : kCommands) {
+    if (std::strcmp(command, entry.name) == 0) return entry.run(argc - 2, argv + 2);
+  }
+  std::fprintf(stderr, "lorvex: unknown command '%s'\n\n%s", command, kUsage);
+  return lorvex::cli::kExitUsage;
+}
