@@ -1,20 +1,54 @@
-// The five exports: thin wrappers that never let an exception cross the C boundary.
+// The five exports: thin noexcept wrappers, so that no exception crosses the C boundary.
+#include "api/entry_points.h"
 #include "lorvex.h"
 
 extern "C" {
 
-LORVEX_API int InitLorvex(void) { return 0; }
-
-LORVEX_API int RtfMemExtractText(unsigned char*, unsigned char*, int*, int*, int) { return 0; }
-
-LORVEX_API int RtfMemConvert(int, int, unsigned char*, unsigned char*, int*, int*, int) {
-  return LORVEX_BAD_CHARSET;
+LORVEX_API int InitLorvex(void) {
+  try {
+    return lorvex::InitTables();
+  } catch (...) {
+    return 0;
+  }
 }
 
-LORVEX_API int RtfFileConvert(int, int, const char*, const char*, int) {
-  return LORVEX_BAD_CHARSET;
+LORVEX_API int RtfMemExtractText(unsigned char* input, unsigned char* output, int* inputLength,
+                                 int* outputSize, int wideOutput) {
+  try {
+    return lorvex::MemExtractText(input, output, inputLength, outputSize, wideOutput);
+  } catch (...) {
+    return LORVEX_WRITE_FAILED;
+  }
 }
 
-LORVEX_API int RtfFileStreamConvert(int, int, FILE*, FILE*, int) { return LORVEX_BAD_CHARSET; }
+LORVEX_API int RtfMemConvert(int sourceCharset, int targetCharset, unsigned char* input,
+                             unsigned char* output, int* inputLength, int* outputSize,
+                             int fontOption) {
+  try {
+    return lorvex::MemConvert(sourceCharset, targetCharset, input, output, inputLength,
+                              outputSize, fontOption);
+  } catch (...) {
+    return LORVEX_BAD_CHARSET;
+  }
+}
+
+LORVEX_API int RtfFileConvert(int sourceCharset, int targetCharset, const char* inputPath,
+                              const char* outputPath, int fontOption) {
+  try {
+    return lorvex::FileConvert(sourceCharset, targetCharset, inputPath, outputPath, fontOption);
+  } catch (...) {
+    return LORVEX_WRITE_FAILED;
+  }
+}
+
+LORVEX_API int RtfFileStreamConvert(int sourceCharset, int targetCharset, FILE* inputFile,
+                                    FILE* outputFile, int fontOption) {
+  try {
+    return lorvex::FileStreamConvert(sourceCharset, targetCharset, inputFile, outputFile,
+                                     fontOption);
+  } catch (...) {
+    return LORVEX_WRITE_FAILED;
+  }
+}
 
 }  // extern "C"

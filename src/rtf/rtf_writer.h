@@ -1,0 +1,38 @@
+// Writes RTF: the reader's tokens back as they were, and text in forms every RTF reader reads
+// back as the same character (printable ASCII, escaped specials, hex escapes, \uN).
+#ifndef LORVEX_RTF_RTF_WRITER_H_
+#define LORVEX_RTF_RTF_WRITER_H_
+
+#include <cstdint>
+
+#include "rtf/rtf_token.h"
+#include "stream/byte_sink.h"
+
+namespace lorvex {
+
+enum WriteResult : int { WriteOk = 0, WriteFailed = 9 };
+
+// Called by InitLorvex: builds EscapeFlags and Cp1258Reverse.
+void PrepareWriterTables();
+
+// 1 and the Windows-1258 byte of a UTF-16 unit, or 0 when the code page has no byte for it.
+int UnicodeToCp1258(uint16_t unit, uint8_t& byte);
+
+class RtfWriter final {
+ public:
+  explicit RtfWriter(ByteSink& sink) : sink(sink) {}
+
+  int WriteToken(const RtfToken& token);
+  // paramText may be null (no parameter).
+  int WriteControlWord(const char* name, int nameLength, const char* paramText);
+  int WriteTextByte(uint8_t byte);
+  int WriteUnicodeChar(uint16_t unit, uint8_t fallback);
+
+  ByteSink& sink;
+  int lastKind = 0;  // 0 nothing yet, 1 text, 2 a control word, 3 a brace
+  int spaceWritten = 0;
+};
+
+}  // namespace lorvex
+
+#endif  // LORVEX_RTF_RTF_WRITER_H_
