@@ -38,9 +38,8 @@ int UnicodeToCp1258(uint16_t unit, uint8_t& byte) {
   }
   const Cp1258ReversePair* begin = std::begin(Cp1258Reverse);
   const Cp1258ReversePair* end = std::end(Cp1258Reverse);
-  const Cp1258ReversePair* it =
-      std::lower_bound(begin, end, unit,
-                       [](const Cp1258ReversePair& p, uint16_t u) { return p.unit < u; });
+  const Cp1258ReversePair* it = std::lower_bound(
+      begin, end, unit, [](const Cp1258ReversePair& p, uint16_t u) { return p.unit < u; });
   if (it == end || it->unit != unit) return 0;
   byte = it->byte;
   return 1;

@@ -25,10 +25,9 @@ void PrepareWriterTables() {
     Cp1258Reverse[i] = {Cp1258High[i], static_cast<uint8_t>(0x80 + i)};
   }
   // Stable, so that of equal units (the undefined positions) the lowest byte comes first.
-  std::stable_sort(std::begin(Cp1258Reverse), std::end(Cp1258Reverse),
-                   [](const Cp1258ReversePair& a, const Cp1258ReversePair& b) {
-                     return a.unit < b.unit;
-                   });
+  std::stable_sort(
+      std::begin(Cp1258Reverse), std::end(Cp1258Reverse),
+      [](const Cp1258ReversePair& a, const Cp1258ReversePair& b) { return a.unit < b.unit; });
 }
 
 }  // namespace lorvex

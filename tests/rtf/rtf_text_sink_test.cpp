@@ -26,16 +26,25 @@ TEST_F(RtfTextSinkTest, PutUnit16TableOfCases) {
     std::string want;
   };
   const Case kCases[] = {
-      {163, 0x0102, "\\'c3"},        {163, 0x20AB, "\\'fe"},
-      {163, 0x00EA, "\\'ea"},        {163, 0x1EA0, "\\u7840\\'3f"},
-      {163, 0x0041, "A"},            {163, 0x007B, "\\{"},
+      {163, 0x0102, "\\'c3"},
+      {163, 0x20AB, "\\'fe"},
+      {163, 0x00EA, "\\'ea"},
+      {163, 0x1EA0, "\\u7840\\'3f"},
+      {163, 0x0041, "A"},
+      {163, 0x007B, "\\{"},
       // Latin-1 units whose Windows-1258 bytes are other characters (Đ, tilde, đ, ₫, C1).
-      {163, 0x00D0, "\\u208\\'3f"},  {163, 0x00DE, "\\u222\\'3f"},
-      {163, 0x00F0, "\\u240\\'3f"},  {163, 0x00FE, "\\u254\\'3f"},
-      {163, 0x0080, "\\u128\\'3f"},  {163, 0x00C3, "\\u195\\'3f"},
-      {0, 0x0102, "\\u258\\'3f"},    {0, 0x00E9, "\\'e9"},
-      {0, 0x00D0, "\\'d0"},          {0, 0x005C, "\\\\"},
-      {0, 0xFFFF, "\\u65535\\'3f"},  {0, 0x10041, "A"},  // low 16 bits only
+      {163, 0x00D0, "\\u208\\'3f"},
+      {163, 0x00DE, "\\u222\\'3f"},
+      {163, 0x00F0, "\\u240\\'3f"},
+      {163, 0x00FE, "\\u254\\'3f"},
+      {163, 0x0080, "\\u128\\'3f"},
+      {163, 0x00C3, "\\u195\\'3f"},
+      {0, 0x0102, "\\u258\\'3f"},
+      {0, 0x00E9, "\\'e9"},
+      {0, 0x00D0, "\\'d0"},
+      {0, 0x005C, "\\\\"},
+      {0, 0xFFFF, "\\u65535\\'3f"},
+      {0, 0x10041, "A"},  // low 16 bits only
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.rtfCharset << " " << c.unit);
@@ -69,10 +78,8 @@ TEST_F(RtfTextSinkTest, PutStringByLength) {
     std::string want;
   };
   const Case kCases[] = {
-      {"terminated", "a{b", -1, "a\\{b"},
-      {"counted", "a\\b\xe2z", 4, "a\\\\b\\'e2"},
-      {"counted_with_zero", "a\0b", 3, "a\\'00b"},
-      {"zero_length", "abc", 0, ""},
+      {"terminated", "a{b", -1, "a\\{b"},          {"counted", "a\\b\xe2z", 4, "a\\\\b\\'e2"},
+      {"counted_with_zero", "a\0b", 3, "a\\'00b"}, {"zero_length", "abc", 0, ""},
       {"other_negative", "abc", -5, ""},
   };
   for (const Case& c : kCases) {

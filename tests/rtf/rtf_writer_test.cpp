@@ -48,11 +48,10 @@ TEST_F(RtfWriterTest, EscapesTextBytesTableOfCases) {
     std::string want;
   };
   const Case kCases[] = {
-      {0x41, "A"},        {0x7B, "\\{"},      {0x7D, "\\}"},      {0x5C, "\\\\"},
-      {0x20, " "},        {0x09, "\t"},       {0x0A, "\n"},       {0x0D, "\r"},
-      {0x7F, "\x7f"},     {0x00, "\\'00"},    {0x08, "\\'08"},    {0x0B, "\\'0b"},
-      {0x0C, "\\'0c"},    {0x0E, "\\'0e"},    {0x1F, "\\'1f"},    {0x80, "\\'80"},
-      {0xAB, "\\'ab"},    {0xFF, "\\'ff"},
+      {0x41, "A"},     {0x7B, "\\{"},   {0x7D, "\\}"},   {0x5C, "\\\\"},  {0x20, " "},
+      {0x09, "\t"},    {0x0A, "\n"},    {0x0D, "\r"},    {0x7F, "\x7f"},  {0x00, "\\'00"},
+      {0x08, "\\'08"}, {0x0B, "\\'0b"}, {0x0C, "\\'0c"}, {0x0E, "\\'0e"}, {0x1F, "\\'1f"},
+      {0x80, "\\'80"}, {0xAB, "\\'ab"}, {0xFF, "\\'ff"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.byte));
@@ -205,12 +204,24 @@ TEST(WriterTablesTest, UnicodeToCp1258BelowAndAbove256) {
     uint8_t byte;
   };
   const Case kCases[] = {
-      {0x0041, 1, 0x41}, {0x007F, 1, 0x7F}, {0x00EA, 1, 0xEA}, {0x00E9, 1, 0xE9},
-      {0x0102, 1, 0xC3}, {0x20AB, 1, 0xFE}, {0x0110, 1, 0xD0}, {0x0303, 1, 0xDE},
+      {0x0041, 1, 0x41},
+      {0x007F, 1, 0x7F},
+      {0x00EA, 1, 0xEA},
+      {0x00E9, 1, 0xE9},
+      {0x0102, 1, 0xC3},
+      {0x20AB, 1, 0xFE},
+      {0x0110, 1, 0xD0},
+      {0x0303, 1, 0xDE},
       // Latin-1 letters whose bytes mean something else in Windows-1258, and C1 controls.
-      {0x00D0, 0, 0},    {0x00DE, 0, 0},    {0x00F0, 0, 0},    {0x00FE, 0, 0},
-      {0x00C3, 0, 0},    {0x0080, 0, 0},    {0x009F, 0, 0},
-      {0x1EA0, 0, 0},    {0xFFFF, 0, 0},
+      {0x00D0, 0, 0},
+      {0x00DE, 0, 0},
+      {0x00F0, 0, 0},
+      {0x00FE, 0, 0},
+      {0x00C3, 0, 0},
+      {0x0080, 0, 0},
+      {0x009F, 0, 0},
+      {0x1EA0, 0, 0},
+      {0xFFFF, 0, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.unit);
