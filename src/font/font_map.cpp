@@ -19,6 +19,12 @@ bool SameFontName(const char* rowName, const char* name, int nameLength) {
   return rowName[nameLength] == '\0';
 }
 
+// Narrows name and length to the name without its leading and trailing spaces.
+void TrimView(const char*& name, int& length) {
+  while (length > 0 && *name == ' ') ++name, --length;
+  while (length > 0 && name[length - 1] == ' ') --length;
+}
+
 // Bytes of a font name that are mapped and written back; the rest are read and dropped.
 constexpr int kFontNameBytes = 99;
 // The \fcharset lookahead gives up (and treats the font as known) after this many tokens.
@@ -36,8 +42,7 @@ bool IsConvertibleCodePage(int codePage) {
 
 // A name that neither table lists (Symbol, Wingdings, ...): the font's text is not Vietnamese.
 bool IsUnlistedName(const FontMapContext& context, const char* name, int length) {
-  while (length > 0 && *name == ' ') ++name, --length;
-  while (length > 0 && name[length - 1] == ' ') --length;
+  TrimView(name, length);
   return length > 0 && FindFontRow(context.sourceFonts, context.sourceCount, name, length) < 0 &&
          FindFontRow(context.targetFonts, context.targetCount, name, length) < 0;
 }
@@ -129,9 +134,7 @@ const char* MapFontName(const FontRow* sourceFonts, int sourceCount, const FontR
                         int targetCount, const char* name, int nameLength, int& capsMark,
                         int preferExact) {
   capsMark = 0;
-  // The trimmed name is a view into the caller's bytes; nothing is copied.
-  while (nameLength > 0 && *name == ' ') ++name, --nameLength;
-  while (nameLength > 0 && name[nameLength - 1] == ' ') --nameLength;
+  TrimView(name, nameLength);  // a view into the caller's bytes; nothing is copied
   if (nameLength == 0) return nullptr;
 
   int key = 0;
