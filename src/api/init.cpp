@@ -1,11 +1,13 @@
 #include "api/entry_points.h"
 #include "rtf/control_word_table.h"
+#include "rtf/rtf_writer.h"
 
 namespace lorvex {
 
 // Builds the process-wide lookup tables that every other export needs.
 int InitTables() {
   PrepareKeywordIndex();
+  PrepareWriterTables();
   return 0;
 }
 
