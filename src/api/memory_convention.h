@@ -28,8 +28,9 @@ int RunWithMemoryBuffers(unsigned char* input, unsigned char* output, int* input
   // zero byte never reaches the reader.
   const size_t documentLength = counted ? static_cast<size_t>(*inputLength)
                                         : std::strlen(reinterpret_cast<const char*>(input));
-  const int sourceLength =
-      documentLength > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(documentLength);
+  const int sourceLength = documentLength > static_cast<size_t>(INT32_MAX)
+                               ? INT32_MAX
+                               : static_cast<int>(documentLength);
   MemByteSource source(input, sourceLength);
   MemByteSink sink(output, *outputSize);
 
