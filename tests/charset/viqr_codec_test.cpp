@@ -6,14 +6,32 @@
 #include <vector>
 
 #include "charset/tables/code_tables.h"
-#include "table_viqr_test_streams.h"
+#include "testing/codec_runs.h"
+#include "testing/vector_streams.h"
 
 namespace lorvex {
 namespace {
 
-using testing_tv::Decoded;
-using testing_tv::DecodeRun;
-using testing_tv::EncodeRun;
+// A whole run decoded from, or encoded to, bytes given as a string.
+testing::Decoded DecodeRun(CharsetCodec& codec, const std::string& bytes) {
+  return testing::DecodeAll(codec, testing::BytesOf(bytes));
+}
+std::string EncodeRun(CharsetCodec& codec, const std::vector<RepCode>& codes) {
+  const testing::Bytes bytes = testing::EncodeAll(codec, codes);
+  return std::string(bytes.begin(), bytes.end());
+}
+// The same decoding, but going on in the codec's current state (no BeginDecode).
+testing::Decoded ContinueRun(CharsetCodec& codec, const std::string& bytes) {
+  testing::VectorByteSource source(testing::BytesOf(bytes));
+  testing::Decoded out;
+  RepCode code;
+  int consumed;
+  while (!source.AtEnd() && codec.DecodeChar(source, code, consumed)) {
+    out.codes.push_back(code);
+    out.consumed.push_back(consumed);
+  }
+  return out;
+}
 
 void AppendUtf8(std::string& out, uint32_t u) {
   if (u < 0x80) {
@@ -76,10 +94,10 @@ class ViqrCodecTest : public ::testing::Test {
   }
 
   // Decodes a whole run that starts in the cautious state of text after a UTF-8 character.
-  Decoded DecodeCautious(const std::string& bytes) {
+  testing::Decoded DecodeCautious(const std::string& bytes) {
     codec_.BeginDecode();
     codec_.SetCautious();
-    return DecodeRun(codec_, bytes, false);
+    return ContinueRun(codec_, bytes);
   }
 
   CodecSettings settings_;
@@ -128,7 +146,7 @@ const DecodeCase kDecodeCases[] = {
 TEST_F(ViqrCodecTest, DecodesTableOfCases) {
   for (const DecodeCase& c : kDecodeCases) {
     SCOPED_TRACE(c.input);
-    Decoded got = DecodeRun(codec_, c.input);
+    testing::Decoded got = DecodeRun(codec_, c.input);
     EXPECT_EQ(Text(got.codes), c.want);
     EXPECT_EQ(got.consumed, c.consumed);
   }
@@ -145,7 +163,7 @@ TEST_F(ViqrCodecTest, EveryCharacterSpellingDecodesBack) {
     std::string spelled;
     for (uint32_t v = ViqrTable[i]; v != 0; v >>= 8) spelled.push_back(static_cast<char>(v & 0xFF));
     EXPECT_EQ(EncodeRun(codec_, {RepBase + i}), spelled);
-    Decoded got = DecodeRun(codec_, spelled);
+    testing::Decoded got = DecodeRun(codec_, spelled);
     EXPECT_EQ(got.codes, std::vector<RepCode>{RepBase + i});
   }
 }
@@ -196,12 +214,12 @@ TEST_F(ViqrCodecTest, SuppressEscapesWritesMarkCharactersBare) {
 }
 
 TEST_F(ViqrCodecTest, CountsWrittenBytesAndReportsTheLastPut) {
-  testing_tv::StringSink sink(2);
+  testing::VectorByteSink sink(2);
   int written = 0;
   codec_.BeginEncode();
   EXPECT_EQ(codec_.EncodeChar(sink, Rep(0x1EA5), written), 0);  // ấ needs 3 bytes
   EXPECT_EQ(written, 3);
-  testing_tv::StringSink roomy;
+  testing::VectorByteSink roomy;
   EXPECT_NE(codec_.EncodeChar(roomy, Rep(0x0061), written), 0);
   EXPECT_NE(codec_.EncodeChar(roomy, '.', written), 0);
   EXPECT_EQ(written, 2);
@@ -216,13 +234,13 @@ TEST_F(ViqrCodecTest, SavedStateSurvivesATrialDecode) {
     for (bool cautious : {false, true}) {
       codec_.BeginDecode();
       if (cautious) codec_.SetCautious();
-      const Decoded plain = DecodeRun(codec_, input, false);
+      const testing::Decoded plain = ContinueRun(codec_, input);
       for (size_t cut = 0; cut <= plain.codes.size(); ++cut) {
         for (const std::string& trial : trials) {
           SCOPED_TRACE(input + " | cut " + std::to_string(cut) + " | trial " + trial);
           codec_.BeginDecode();
           if (cautious) codec_.SetCautious();
-          testing_tv::StringSource source(input);
+          testing::VectorByteSource source(testing::BytesOf(input));
           std::vector<RepCode> codes;
           RepCode code;
           int consumed;
@@ -231,7 +249,7 @@ TEST_F(ViqrCodecTest, SavedStateSurvivesATrialDecode) {
             codes.push_back(code);
           }
           const ViqrDecodeState saved = codec_.SaveDecodeState();
-          testing_tv::StringSource trialSource(trial);
+          testing::VectorByteSource trialSource(testing::BytesOf(trial));
           while (codec_.DecodeChar(trialSource, code, consumed)) {
           }
           codec_.RestoreDecodeState(saved);
