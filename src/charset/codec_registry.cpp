@@ -89,7 +89,6 @@ bool CodecRegistry::Create(CharsetId id, CodecSlot& slot) {
     case 6:
       return Make<HexEscapeCodec>(slot, Repertoire);
 
-    // ---- Table and VIQR codecs --------------------------------------------------------------
     case 5:
       return Make<Cp1258Codec>(slot, Cp1258Table.data(), Cp1258AltTable.data());
     case 10:
@@ -113,7 +112,6 @@ bool CodecRegistry::Create(CharsetId id, CodecSlot& slot) {
       if (viqr == nullptr || utf8 == nullptr) return false;
       return Make<UviqrCodec>(slot, static_cast<ViqrCodec*>(viqr), utf8);
     }
-    // ---- End of table and VIQR codecs -------------------------------------------------------
 
     default:
       return false;

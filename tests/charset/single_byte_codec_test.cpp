@@ -110,7 +110,8 @@ TEST(SingleByteSharedBytesTest, ListsExactlyTheNonNeighbourSharedBytes) {
     }
     std::vector<std::pair<int, int>> listed;
     const SharedByteList list = kSingleByteSharedBytes[k];
-    for (int i = 0; i < list.count; ++i) listed.push_back({list.entries[i].byte, list.entries[i].row});
+    for (int i = 0; i < list.count; ++i)
+      listed.push_back({list.entries[i].byte, list.entries[i].row});
     EXPECT_EQ(listed, want);
   }
 }
@@ -156,9 +157,14 @@ struct EncodeCase {
 const EncodeCase kEncodeCases[] = {
     {"tcvn3_upper_a_acute_shares_lower", 0, {RepBase + 2}, "\xB8"},
     {"tcvn3_plain_c1_round_trips", 0, {0xC1}, "\xC1"},
-    {"viscii_a_dot_below_and_euro_share", 2, {RepBase + 10, RepBase + 186, RepBase + 11}, "\x80\x80\xD5"},
+    {"viscii_a_dot_below_and_euro_share",
+     2,
+     {RepBase + 10, RepBase + 186, RepBase + 11},
+     "\x80\x80\xD5"},
     {"bkhcm1_plain_tilde_is_taken", 3, {'~', RepBase + 14}, "#~"},
-    {"vps_quotes_ellipsis_euro", 1, {RepBase + 201, RepBase + 202, RepBase + 190, RepBase + 186},
+    {"vps_quotes_ellipsis_euro",
+     1,
+     {RepBase + 201, RepBase + 202, RepBase + 190, RepBase + 186},
      "\"\".#"},
     {"plain_ascii_passes", 0, {'!', ' ', '0'}, "! 0"},
 };

@@ -39,13 +39,13 @@ struct UviqrCase {
 };
 const UviqrCase kCases[] = {
     {"viqr_alone", "Vie^.t Nam", "Việt Nam"},
-    {"utf8_alone", "Vi\xE1\xBB\x87t", "Việt"},
-    {"question_mark_after_utf8", "\xC6\xB0" "a?", "ưa?"},
-    {"acute_after_utf8", "\xC6\xB0" "a'", "ưá"},
-    {"caution_lasts_until_a_mark", "\xC6\xB0 ba? ca?", "ư ba? ca?"},
-    {"caution_ends_with_a_mark", "\xC6\xB0 ba' ca?", "ư bá cả"},
-    {"word_after_utf8_starts_afresh", "\xC3\xA1" "dd", "áđ"},
-    {"guard_restarts_after_utf8", "@\xC3\xA1 x:\xC3\xA1//a'", "@á x:á//á"},
+    {"utf8_alone", "Việt", "Việt"},
+    {"question_mark_after_utf8", "ưa?", "ưa?"},
+    {"acute_after_utf8", "ưa'", "ưá"},
+    {"caution_lasts_until_a_mark", "ư ba? ca?", "ư ba? ca?"},
+    {"caution_ends_with_a_mark", "ư ba' ca?", "ư bá cả"},
+    {"word_after_utf8_starts_afresh", "ádd", "áđ"},
+    {"guard_restarts_after_utf8", "@á x:á//a'", "@á x:á//á"},
     {"guard_holds_without_utf8", "x://a' @a'", "x://a' @a'"},
     {"continuation_and_high_bytes_are_viqr", "\x80\xBF\xFE\xFF", "€\xC2\xBF\xC3\xBE\xC3\xBF"},
 };
@@ -62,7 +62,7 @@ TEST(UviqrCodecTest, DecodesTableOfCases) {
 TEST(UviqrCodecTest, ReportsUtf8BytesConsumedAndNothingFromAnEmptySource) {
   CodecRegistry registry;
   CharsetCodec& codec = *registry.GetCodec(11);
-  const testing::Decoded got = testing::DecodeAll(codec, testing::BytesOf("\xE1\xBB\x87" "a'"));
+  const testing::Decoded got = testing::DecodeAll(codec, testing::BytesOf("ệa'"));
   EXPECT_EQ(got.consumed, (std::vector<int>{3, 2}));
 
   testing::VectorByteSource empty(testing::Bytes{});
@@ -85,7 +85,7 @@ TEST(UviqrCodecTest, SharesTheRegistrysViqrCodec) {
   CodecRegistry registry;
   CharsetCodec& uviqr = *registry.GetCodec(11);
   CharsetCodec& viqr = *registry.GetCodec(10);
-  testing::VectorByteSource source(testing::BytesOf("\xC6\xB0" "a?"));
+  testing::VectorByteSource source(testing::BytesOf("ưa?"));
   RepCode code;
   int consumed;
   uviqr.BeginDecode();

@@ -135,6 +135,8 @@ const DecodeCase kDecodeCases[] = {
     {"U+.", "Ự", {3}},
     {"A(`", "Ằ", {3}},
     {"1dd", "1đ", {1, 2}},
+    {"\x93\x44\x44\x61\x94", "“Đa”", {1, 2, 1, 1}},
+    {"\x80\x64\x64", "€đ", {1, 2}},
     {"\x80\x81\x9F\xA0\xFF", "€\xC2\x81Ÿ\xC2\xA0ÿ", {1, 1, 1, 1, 1}},
     {"x://vie^.t ca'c", "x://vie^.t các", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1}},
     {"x@ca'c ca'c", "x@ca'c các", {1, 1, 1, 1, 1, 1, 1, 1, 2, 1}},
@@ -173,10 +175,9 @@ struct CautiousCase {
   std::string want;
 };
 const CautiousCase kCautiousCases[] = {
-    {"a?", "a?"},        {"a.", "a."},          {"a'", "á"},
-    {"a`", "à"},         {"a~", "ã"},           {"a^.", "ậ"},
-    {"o+?", "ở"},        {"ba? ca?", "ba? ca?"}, {"ba' ca?", "bá cả"},
-    {"a(. a.", "ặ ạ"},
+    {"a?", "a?"},         {"a.", "a."},      {"a'", "á"},  {"a`", "à"},
+    {"a~", "ã"},          {"a^.", "ậ"},      {"o+?", "ở"}, {"ba? ca?", "ba? ca?"},
+    {"ba' ca?", "bá cả"}, {"a(. a.", "ặ ạ"},
 };
 
 TEST_F(ViqrCodecTest, CautiousStateTakesOnlyUnambiguousMarksUntilOneIsTaken) {
@@ -193,12 +194,29 @@ struct EncodeCase {
   std::string want;
 };
 const EncodeCase kEncodeCases[] = {
-    {"Việt Nam", "Vie^.t Nam"}, {"a.", "a\\."},  {"á.", "a'."},    {"â.", "a^\\."},
-    {"â^", "a^^"},              {"a^", "a\\^"},  {"o+", "o\\+"},   {"ơ+", "o++"},
-    {"a(", "a\\("},             {"y.", "y\\."},  {"C.", "C."},     {"\\", "\\\\"},
-    {"Đi", "DDi"},              {"dd", "dd"},    {"Ā", "#"},       {"e(", "e("},
-    {"u*", "u\\*"},             {"ư'", "u+\\'"}, {"ấ'", "a^''"},   {"Ā'", "#'"},
-    {"đ?", "dd?"},              {"E^", "E\\^"},  {"€?", "\x80?"},
+    {"Việt Nam", "Vie^.t Nam"},
+    {"a.", "a\\."},
+    {"á.", "a'."},
+    {"â.", "a^\\."},
+    {"â^", "a^^"},
+    {"a^", "a\\^"},
+    {"o+", "o\\+"},
+    {"ơ+", "o++"},
+    {"a(", "a\\("},
+    {"y.", "y\\."},
+    {"C.", "C."},
+    {"\\", "\\\\"},
+    {"Đi", "DDi"},
+    {"dd", "dd"},
+    {"Ā", "#"},
+    {"e(", "e("},
+    {"u*", "u\\*"},
+    {"ư'", "u+\\'"},
+    {"ấ'", "a^''"},
+    {"Ā'", "#'"},
+    {"đ?", "dd?"},
+    {"E^", "E\\^"},
+    {"€?", "\x80?"},
 };
 
 TEST_F(ViqrCodecTest, EncodesTableOfCases) {
@@ -228,7 +246,8 @@ TEST_F(ViqrCodecTest, CountsWrittenBytesAndReportsTheLastPut) {
 // A trial decode on another source, put back with RestoreDecodeState, leaves the run as if
 // the trial had never happened: at every character boundary, in every decoder state.
 TEST_F(ViqrCodecTest, SavedStateSurvivesATrialDecode) {
-  const std::string inputs[] = {"x://vie^.t ca'c ddi", "ngu+o+`i. Hoa? xin chao?", "x:/", "@a'", "ba? ca?"};
+  const std::string inputs[] = {"x://vie^.t ca'c ddi", "ngu+o+`i. Hoa? xin chao?", "x:/", "@a'",
+                                "ba? ca?"};
   const std::string trials[] = {"/a'", "a?", "d", " ", "mailto:"};
   for (const std::string& input : inputs) {
     for (bool cautious : {false, true}) {
@@ -253,7 +272,8 @@ TEST_F(ViqrCodecTest, SavedStateSurvivesATrialDecode) {
           while (codec_.DecodeChar(trialSource, code, consumed)) {
           }
           codec_.RestoreDecodeState(saved);
-          while (!source.AtEnd() && codec_.DecodeChar(source, code, consumed)) codes.push_back(code);
+          while (!source.AtEnd() && codec_.DecodeChar(source, code, consumed))
+            codes.push_back(code);
           EXPECT_EQ(codes, plain.codes);
         }
       }
