@@ -9,7 +9,9 @@ namespace {
 // Class values of the mark characters; a tone's value is also the step from the plain vowel
 // to the toned one in the repertoire.
 constexpr uint16_t kAcute = 2;
+constexpr uint16_t kGrave = 4;
 constexpr uint16_t kHookAbove = 6;
+constexpr uint16_t kTilde = 8;
 constexpr uint16_t kDotBelow = 10;
 constexpr uint16_t kCircumflex = 12;
 constexpr uint16_t kBreve = 24;
@@ -20,10 +22,19 @@ struct MarkClass {
   uint8_t byte;
   uint16_t value;
 };
+// clang-format off
 constexpr MarkClass kMarkClasses[] = {
-    {'\'', kAcute},     {'`', 4},      {'?', kHookAbove}, {'~', 8},     {'.', kDotBelow},
-    {'^', kCircumflex}, {'(', kBreve}, {'+', kHorn},      {'*', kHorn},
+    {'\'', kAcute},
+    {'`', kGrave},
+    {'?', kHookAbove},
+    {'~', kTilde},
+    {'.', kDotBelow},
+    {'^', kCircumflex},
+    {'(', kBreve},
+    {'+', kHorn},
+    {'*', kHorn},
 };
+// clang-format on
 
 constexpr uint8_t kEscape = '\\';
 constexpr uint8_t kNotInCharset = '#';
