@@ -56,8 +56,7 @@ int UsageError(const std::string& message) {
 }
 
 // Takes the value of an option given as "--name VALUE" or "--name=VALUE".
-bool TakeValue(int argc, char** argv, int& i, const char* name, std::string& value,
-               bool& missing) {
+bool TakeValue(int argc, char** argv, int& i, const char* name, std::string& value, bool& missing) {
   const size_t length = std::strlen(name);
   const char* arg = argv[i];
   if (std::strncmp(arg, name, length) != 0) return false;

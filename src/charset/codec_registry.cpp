@@ -95,7 +95,7 @@ bool CodecRegistry::Create(CharsetId id, CodecSlot& slot) {
       if (viqr == nullptr || utf8 == nullptr) return false;
       return false;  // the UVIQR codec over static_cast<ViqrCodec*>(viqr), utf8 is not built yet
     }
-    // ---- End of table and VIQR codecs -------------------------------------------------------
+      // ---- End of table and VIQR codecs -------------------------------------------------------
 
     default:
       return false;

@@ -25,21 +25,21 @@ using testing::IconvFromUnit;
 struct Letter {
   uint16_t upper;
   bool vowel;
-  char ascii;      // the plain letter it is written with
-  char viqrMark;   // VIQR modifier after the plain letter (Đ: a second D), 0 for none
+  char ascii;     // the plain letter it is written with
+  char viqrMark;  // VIQR modifier after the plain letter (Đ: a second D), 0 for none
 };
 const Letter kAlphabet[] = {
-    {0x0041, true, 'A', 0},     {0x00C2, true, 'A', '^'},   {0x0102, true, 'A', '('},
-    {0x0042, false, 'B', 0},    {0x0043, false, 'C', 0},    {0x0044, false, 'D', 0},
-    {0x0110, false, 'D', 'D'},  {0x0045, true, 'E', 0},     {0x00CA, true, 'E', '^'},
-    {0x0046, false, 'F', 0},    {0x0047, false, 'G', 0},    {0x0048, false, 'H', 0},
-    {0x0049, true, 'I', 0},     {0x004A, false, 'J', 0},    {0x004B, false, 'K', 0},
-    {0x004C, false, 'L', 0},    {0x004D, false, 'M', 0},    {0x004E, false, 'N', 0},
-    {0x004F, true, 'O', 0},     {0x00D4, true, 'O', '^'},   {0x01A0, true, 'O', '+'},
-    {0x0050, false, 'P', 0},    {0x0051, false, 'Q', 0},    {0x0052, false, 'R', 0},
-    {0x0053, false, 'S', 0},    {0x0054, false, 'T', 0},    {0x0055, true, 'U', 0},
-    {0x01AF, true, 'U', '+'},   {0x0056, false, 'V', 0},    {0x0057, false, 'W', 0},
-    {0x0058, false, 'X', 0},    {0x0059, true, 'Y', 0},     {0x005A, false, 'Z', 0},
+    {0x0041, true, 'A', 0},    {0x00C2, true, 'A', '^'}, {0x0102, true, 'A', '('},
+    {0x0042, false, 'B', 0},   {0x0043, false, 'C', 0},  {0x0044, false, 'D', 0},
+    {0x0110, false, 'D', 'D'}, {0x0045, true, 'E', 0},   {0x00CA, true, 'E', '^'},
+    {0x0046, false, 'F', 0},   {0x0047, false, 'G', 0},  {0x0048, false, 'H', 0},
+    {0x0049, true, 'I', 0},    {0x004A, false, 'J', 0},  {0x004B, false, 'K', 0},
+    {0x004C, false, 'L', 0},   {0x004D, false, 'M', 0},  {0x004E, false, 'N', 0},
+    {0x004F, true, 'O', 0},    {0x00D4, true, 'O', '^'}, {0x01A0, true, 'O', '+'},
+    {0x0050, false, 'P', 0},   {0x0051, false, 'Q', 0},  {0x0052, false, 'R', 0},
+    {0x0053, false, 'S', 0},   {0x0054, false, 'T', 0},  {0x0055, true, 'U', 0},
+    {0x01AF, true, 'U', '+'},  {0x0056, false, 'V', 0},  {0x0057, false, 'W', 0},
+    {0x0058, false, 'X', 0},   {0x0059, true, 'Y', 0},   {0x005A, false, 'Z', 0},
 };
 
 // Tones in repertoire order after the untoned letter: acute, grave, hook above, tilde, dot.
@@ -139,10 +139,9 @@ TEST(CodeTablesTest, RepertoireFollowsTheAlphabetAndWindows1252) {
     if (row.tone != 0) {
       // glibc composes the Windows-1258 letter byte and combining tone byte.
       Bytes composed;
-      ASSERT_TRUE(IconvConvert("UTF-16LE", "CP1258",
-                               Bytes{Cp1258Byte(Repertoire[row.baseRow]),
-                                     kCp1258ToneBytes[row.tone]},
-                               composed));
+      ASSERT_TRUE(IconvConvert(
+          "UTF-16LE", "CP1258",
+          Bytes{Cp1258Byte(Repertoire[row.baseRow]), kCp1258ToneBytes[row.tone]}, composed));
       EXPECT_EQ(Repertoire[i], UnitOf(composed));
     }
   }
@@ -179,8 +178,8 @@ TEST(CodeTablesTest, RuleColumnsFollowTheirRulesInEveryRow) {
     const uint32_t uniComp = row.tone == 0 ? unit : base | uint32_t{kToneMarks[row.tone]} << 16;
     EXPECT_EQ(UniCompTable[i], uniComp);
 
-    const uint16_t cp1258 = row.tone == 0 ? Cp1258Byte(unit)
-                                          : Pair(Cp1258Byte(base), kCp1258ToneBytes[row.tone]);
+    const uint16_t cp1258 =
+        row.tone == 0 ? Cp1258Byte(unit) : Pair(Cp1258Byte(base), kCp1258ToneBytes[row.tone]);
     EXPECT_NE(cp1258, 0);
     EXPECT_EQ(Cp1258Table[i], cp1258);
     // The form also read: glibc's, which is the one byte where Windows-1258 has one.
@@ -191,11 +190,11 @@ TEST(CodeTablesTest, RuleColumnsFollowTheirRulesInEveryRow) {
       EXPECT_LT(alt, 0x100);
     }
 
-    std::string viqr(1, row.lower ? static_cast<char>(std::tolower(row.family->ascii))
-                                  : row.family->ascii);
+    std::string viqr(
+        1, row.lower ? static_cast<char>(std::tolower(row.family->ascii)) : row.family->ascii);
     if (row.family->viqrMark != 0) {
-      viqr += row.lower ? static_cast<char>(std::tolower(row.family->viqrMark))
-                        : row.family->viqrMark;
+      viqr +=
+          row.lower ? static_cast<char>(std::tolower(row.family->viqrMark)) : row.family->viqrMark;
     }
     if (row.tone != 0) viqr += kViqrTones[row.tone];
     EXPECT_EQ(ViqrTable[i], Spell(viqr));
@@ -332,8 +331,14 @@ std::set<int> Union(std::initializer_list<std::set<int>> parts) {
 
 TEST(CodeTablesTest, TwoByteFormsAreALetterByteAndAMarkByte) {
   const std::set<int> kMarkBytes[] = {
-      Union({Range(0xC0, 0xC5), Range(0xC8, 0xCB), {0xCF, 0xD5}, Range(0xD8, 0xDC),
-             Range(0xE0, 0xE5), Range(0xE8, 0xEB), {0xEF, 0xF5}, Range(0xF8, 0xFC)}),
+      Union({Range(0xC0, 0xC5),
+             Range(0xC8, 0xCB),
+             {0xCF, 0xD5},
+             Range(0xD8, 0xDC),
+             Range(0xE0, 0xE5),
+             Range(0xE8, 0xEB),
+             {0xEF, 0xF5},
+             Range(0xF8, 0xFC)}),
       Union({Range(0xC1, 0xC9), Range(0xCB, 0xCE), Range(0xE1, 0xE9), Range(0xEB, 0xEE)}),
       Union({Range(0xCC, 0xCF), Range(0xD1, 0xD6), Range(0xD8, 0xDC), Range(0xEC, 0xEF),
              Range(0xF1, 0xF6), Range(0xF8, 0xFC)}),

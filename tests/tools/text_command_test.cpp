@@ -41,8 +41,8 @@ class TextCommandTest : public ::testing::Test {
   // Runs the command line tool with input on standard input.
   CliResult Run(const std::string& arguments, const std::string& input = "") {
     WriteFile(Path("in"), input);
-    const std::string command = std::string(LORVEX_CLI_PATH) + " " + arguments + " <" +
-                                Path("in") + " >" + Path("out") + " 2>" + Path("err");
+    const std::string command = std::string(LORVEX_CLI_PATH) + " " + arguments + " <" + Path("in") +
+                                " >" + Path("out") + " 2>" + Path("err");
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(Path("out")),
             ReadFile(Path("err"))};
