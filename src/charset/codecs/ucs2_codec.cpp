@@ -18,9 +18,9 @@ void Ucs2Codec::BeginEncode() {}
 
 RepCode Ucs2Codec::LookUp(uint16_t unit) const {
   const UnitEntry* end = std::end(unitIndex_);
-  const UnitEntry* found = std::lower_bound(
-      std::begin(unitIndex_), end, unit,
-      [](const UnitEntry& entry, uint16_t value) { return entry.unit < value; });
+  const UnitEntry* found =
+      std::lower_bound(std::begin(unitIndex_), end, unit,
+                       [](const UnitEntry& entry, uint16_t value) { return entry.unit < value; });
   if (found != end && found->unit == unit) return RepBase + found->index;
   return unit;
 }
