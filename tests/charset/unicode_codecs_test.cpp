@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdio>
 #include <string>
@@ -9,6 +8,7 @@
 #include "charset/codecs/hex_escape_codec.h"
 #include "charset/tables/code_tables.h"
 #include "testing/codec_runs.h"
+#include "testing/iconv_convert.h"
 #include "testing/vector_streams.h"
 
 namespace lorvex {
@@ -25,21 +25,6 @@ using testing::VectorByteSource;
 
 constexpr RepCode R(int index) { return RepBase + index; }
 
-// UTF-8 of one unit as glibc writes it.
-Bytes IconvUtf8(uint16_t unit) {
-  iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-  char out[8];
-  char* inPtr = in;
-  char* outPtr = out;
-  size_t inLeft = sizeof in;
-  size_t outLeft = sizeof out;
-  iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  return Bytes(out, outPtr);
-}
-
 // The expected form of repertoire row i in a Unicode-family charset, written plainly.
 Bytes ExpectedForm(CharsetId id, int i) {
   const uint16_t unit = Repertoire[i];
@@ -48,7 +33,7 @@ Bytes ExpectedForm(CharsetId id, int i) {
     case 0:
       return UnitBytes({unit});
     case 1:
-      return IconvUtf8(unit);
+      return testing::IconvFromUnit("UTF-8", unit);
     case 2:
       if (unit < 0x80) return Bytes{static_cast<uint8_t>(unit)};
       std::snprintf(text, sizeof text, "&#%u;", unsigned{unit});
