@@ -1,8 +1,12 @@
 #include "api/entry_points.h"
+#include "rtf/control_word_table.h"
 
 namespace lorvex {
 
 // Builds the process-wide lookup tables that every other export needs.
-int InitTables() { return 0; }
+int InitTables() {
+  PrepareKeywordIndex();
+  return 0;
+}
 
 }  // namespace lorvex
