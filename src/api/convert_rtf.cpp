@@ -71,8 +71,7 @@ class Conversion final {
         textSource_(reader_),
         textSink_(writer_),
         runSink_(textSink_),
-        fontMap_(MakeFontMapContext(source, target, fontOption == 0, reader_, writer_,
-                                    target == LORVEX_UNI_COMP ? kVietnameseRtfCharset : 0)) {
+        fontMap_(MakeFontMapContext(source, target, fontOption == 0, reader_, writer_)) {
     Registry().GetCodecSettings(savedSettings_);
   }
 

@@ -184,24 +184,24 @@ int RtfTextSource::TryJoin() {
     ViqrDecodeState savedState{};
     if (viqr != nullptr) savedState = viqr->SaveDecodeState();
 
-    unsigned char buffer[8] = {};
+    uint8_t buffer[8] = {};
     RepCode code = NoChar;
     int consumed = 0;
     const RtfToken& token = reader.token;
     if (unicodeRun || unitRun) {
       const uint16_t unit = TokenUnit();
-      buffer[0] = static_cast<unsigned char>(lastUnit & 0xFF);
-      buffer[1] = static_cast<unsigned char>(lastUnit >> 8);
-      buffer[2] = static_cast<unsigned char>(unit & 0xFF);
-      buffer[3] = static_cast<unsigned char>(unit >> 8);
+      buffer[0] = static_cast<uint8_t>(lastUnit & 0xFF);
+      buffer[1] = static_cast<uint8_t>(lastUnit >> 8);
+      buffer[2] = static_cast<uint8_t>(unit & 0xFF);
+      buffer[3] = static_cast<uint8_t>(unit >> 8);
       MemByteSource trial(buffer, -1);
       if (decoder->DecodeChar(trial, code, consumed) && consumed > 2) {
         joined = 1;
         value = unit;
       }
     } else if (!(token.isUnicode && token.unit > 255)) {
-      const unsigned char byte = TokenByte();
-      buffer[0] = static_cast<unsigned char>(lastUnit & 0xFF);
+      const uint8_t byte = TokenByte();
+      buffer[0] = static_cast<uint8_t>(lastUnit & 0xFF);
       buffer[1] = byte;
       MemByteSource trial(buffer, -1);
       if (decoder->DecodeChar(trial, code, consumed) && consumed > 1) {
@@ -210,8 +210,8 @@ int RtfTextSource::TryJoin() {
       } else if (historyCount == 2 && codecId == LORVEX_VIQR) {
         // A vowel with two marks, the second beyond the formatting.
         if (viqr != nullptr) viqr->RestoreDecodeState(savedState);
-        buffer[0] = static_cast<unsigned char>(previousUnit & 0xFF);
-        buffer[1] = static_cast<unsigned char>(lastUnit & 0xFF);
+        buffer[0] = static_cast<uint8_t>(previousUnit & 0xFF);
+        buffer[1] = static_cast<uint8_t>(lastUnit & 0xFF);
         buffer[2] = byte;
         buffer[3] = 0;
         trial.Rewind();
