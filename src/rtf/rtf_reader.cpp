@@ -400,10 +400,10 @@ int RtfReader::ReadFallback(bool keep) {
       return ReadFailed;
     }
     if (next != '\'') {
-      // A control word, not a fallback: both bytes are read again as the next token.
+      // A control word, not a fallback (as after \uc0): both bytes start the next token.
       GiveBack(next);
       GiveBack(b);
-      return ReadFailed;
+      return ReadOk;
     }
     uint8_t value;
     const int result = ReadHexDigits(value);
