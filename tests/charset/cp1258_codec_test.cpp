@@ -5,13 +5,20 @@
 #include <string>
 
 #include "charset/tables/code_tables.h"
-#include "table_viqr_test_streams.h"
+#include "testing/codec_runs.h"
+#include "testing/vector_streams.h"
 
 namespace lorvex {
 namespace {
 
-using testing_tv::DecodeRun;
-using testing_tv::EncodeRun;
+// A whole run decoded from, or encoded to, bytes given as a string.
+testing::Decoded DecodeRun(CharsetCodec& codec, const std::string& bytes) {
+  return testing::DecodeAll(codec, testing::BytesOf(bytes));
+}
+std::string EncodeRun(CharsetCodec& codec, const std::vector<RepCode>& codes) {
+  const testing::Bytes bytes = testing::EncodeAll(codec, codes);
+  return std::string(bytes.begin(), bytes.end());
+}
 
 std::string FormBytes(uint16_t form) {
   std::string s(1, static_cast<char>(form & 0xFF));

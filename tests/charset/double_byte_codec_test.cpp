@@ -6,13 +6,20 @@
 #include <string>
 
 #include "charset/tables/code_tables.h"
-#include "table_viqr_test_streams.h"
+#include "testing/codec_runs.h"
+#include "testing/vector_streams.h"
 
 namespace lorvex {
 namespace {
 
-using testing_tv::DecodeRun;
-using testing_tv::EncodeRun;
+// A whole run decoded from, or encoded to, bytes given as a string.
+testing::Decoded DecodeRun(CharsetCodec& codec, const std::string& bytes) {
+  return testing::DecodeAll(codec, testing::BytesOf(bytes));
+}
+std::string EncodeRun(CharsetCodec& codec, const std::vector<RepCode>& codes) {
+  const testing::Bytes bytes = testing::EncodeAll(codec, codes);
+  return std::string(bytes.begin(), bytes.end());
+}
 
 struct DoubleByteCharset {
   const char* name;
@@ -44,10 +51,10 @@ TEST_P(DoubleByteCodecTest, EveryRowEncodesToItsFormAndDecodesBack) {
   for (int r = 0; r < kRepertoireSize; ++r) {
     SCOPED_TRACE(r);
     const std::string form = FormBytes(table[r]);
-    testing_tv::StringSink sink;
+    testing::VectorByteSink sink;
     int written = 0;
     EXPECT_NE(codec.EncodeChar(sink, RepBase + r, written), 0);
-    EXPECT_EQ(sink.bytes(), form);
+    EXPECT_EQ(sink.Text(), form);
     EXPECT_EQ(written, static_cast<int>(form.size()));
 
     auto got = DecodeRun(codec, form);
@@ -122,11 +129,11 @@ TEST(DoubleByteCodecTest, DecodesVniTableOfCases) {
 
 TEST(DoubleByteCodecTest, ReportsARefusedSecondByte) {
   DoubleByteCodec codec(TableOf(0));
-  testing_tv::StringSink sink(1);
+  testing::VectorByteSink sink(1);
   int written = 0;
   EXPECT_EQ(codec.EncodeChar(sink, RepBase + 2, written), 0);
   EXPECT_EQ(written, 2);
-  EXPECT_EQ(sink.bytes(), "A");
+  EXPECT_EQ(sink.Text(), "A");
 }
 
 }  // namespace

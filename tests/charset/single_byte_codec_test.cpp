@@ -7,13 +7,20 @@
 
 #include "charset/tables/code_tables.h"
 #include "charset/tables/single_byte_exceptions.h"
-#include "table_viqr_test_streams.h"
+#include "testing/codec_runs.h"
+#include "testing/vector_streams.h"
 
 namespace lorvex {
 namespace {
 
-using testing_tv::DecodeRun;
-using testing_tv::EncodeRun;
+// A whole run decoded from, or encoded to, bytes given as a string.
+testing::Decoded DecodeRun(CharsetCodec& codec, const std::string& bytes) {
+  return testing::DecodeAll(codec, testing::BytesOf(bytes));
+}
+std::string EncodeRun(CharsetCodec& codec, const std::vector<RepCode>& codes) {
+  const testing::Bytes bytes = testing::EncodeAll(codec, codes);
+  return std::string(bytes.begin(), bytes.end());
+}
 
 struct SingleByteCharset {
   const char* name;
@@ -51,12 +58,12 @@ TEST_P(SingleByteCodecTest, EncodesEveryRowToItsTableByteOrStandIn) {
   const uint8_t* table = TableOf(GetParam().table);
   for (int r = 0; r < kRepertoireSize; ++r) {
     SCOPED_TRACE(r);
-    testing_tv::StringSink sink;
+    testing::VectorByteSink sink;
     int written = 0;
     EXPECT_EQ(codec.EncodeChar(sink, RepBase + r, written), 1);
     EXPECT_EQ(written, 1);
     const uint8_t want = table[r] != 0 ? table[r] : ExpectedStandIn(r);
-    EXPECT_EQ(sink.bytes(), std::string(1, static_cast<char>(want)));
+    EXPECT_EQ(sink.Text(), std::string(1, static_cast<char>(want)));
   }
 }
 
@@ -103,7 +110,8 @@ TEST(SingleByteSharedBytesTest, ListsExactlyTheNonNeighbourSharedBytes) {
     }
     std::vector<std::pair<int, int>> listed;
     const SharedByteList list = kSingleByteSharedBytes[k];
-    for (int i = 0; i < list.count; ++i) listed.push_back({list.entries[i].byte, list.entries[i].row});
+    for (int i = 0; i < list.count; ++i)
+      listed.push_back({list.entries[i].byte, list.entries[i].row});
     EXPECT_EQ(listed, want);
   }
 }
@@ -149,9 +157,14 @@ struct EncodeCase {
 const EncodeCase kEncodeCases[] = {
     {"tcvn3_upper_a_acute_shares_lower", 0, {RepBase + 2}, "\xB8"},
     {"tcvn3_plain_c1_round_trips", 0, {0xC1}, "\xC1"},
-    {"viscii_a_dot_below_and_euro_share", 2, {RepBase + 10, RepBase + 186, RepBase + 11}, "\x80\x80\xD5"},
+    {"viscii_a_dot_below_and_euro_share",
+     2,
+     {RepBase + 10, RepBase + 186, RepBase + 11},
+     "\x80\x80\xD5"},
     {"bkhcm1_plain_tilde_is_taken", 3, {'~', RepBase + 14}, "#~"},
-    {"vps_quotes_ellipsis_euro", 1, {RepBase + 201, RepBase + 202, RepBase + 190, RepBase + 186},
+    {"vps_quotes_ellipsis_euro",
+     1,
+     {RepBase + 201, RepBase + 202, RepBase + 190, RepBase + 186},
      "\"\".#"},
     {"plain_ascii_passes", 0, {'!', ' ', '0'}, "! 0"},
 };
@@ -166,12 +179,12 @@ TEST(SingleByteCodecTest, EncodesTableOfCases) {
 
 TEST(SingleByteCodecTest, ReportsARefusedByteAndNothingFromAnEmptySource) {
   SingleByteCodec codec = MakeCodec(0);
-  testing_tv::StringSink full(0);
+  testing::VectorByteSink full(0);
   int written = 0;
   EXPECT_EQ(codec.EncodeChar(full, RepBase + 3, written), 0);
   EXPECT_EQ(written, 1);
 
-  testing_tv::StringSource empty("");
+  testing::VectorByteSource empty(testing::BytesOf(""));
   RepCode code;
   int consumed = 7;
   EXPECT_EQ(codec.DecodeChar(empty, code, consumed), 0);

@@ -25,8 +25,8 @@ inline void SortPairIndex(PairEntry* entries, int count) {
 // The repertoire index of form, or -1. Requires: entries [0, count) sorted by SortPairIndex.
 inline int FindPair(const PairEntry* entries, int count, uint16_t form) {
   const PairEntry* end = entries + count;
-  const PairEntry* it = std::lower_bound(
-      entries, end, form, [](const PairEntry& e, uint16_t f) { return e.form < f; });
+  const PairEntry* it = std::lower_bound(entries, end, form,
+                                         [](const PairEntry& e, uint16_t f) { return e.form < f; });
   return (it != end && it->form == form) ? it->index : -1;
 }
 

@@ -1,6 +1,7 @@
 #include "charset/codecs/viqr_codec.h"
 
 #include "charset/tables/code_tables.h"
+#include "charset/transcode.h"
 
 namespace lorvex {
 namespace {
@@ -20,7 +21,7 @@ struct MarkClass {
   uint16_t value;
 };
 constexpr MarkClass kMarkClasses[] = {
-    {'\'', kAcute}, {'`', 4},          {'?', kHookAbove}, {'~', 8},    {'.', kDotBelow},
+    {'\'', kAcute},     {'`', 4},      {'?', kHookAbove}, {'~', 8},     {'.', kDotBelow},
     {'^', kCircumflex}, {'(', kBreve}, {'+', kHorn},      {'*', kHorn},
 };
 
@@ -36,8 +37,8 @@ constexpr bool IsGuardEnd(uint8_t b) { return b == ' ' || b == '\t' || b == '\r'
 
 // Whether the modifier class m belongs on the (upper-cased) letter u.
 constexpr bool ModifierFits(uint16_t m, uint8_t u) {
-  return (m == kCircumflex && (u == 'A' || u == 'E' || u == 'O')) ||
-         (m == kBreve && u == 'A') || (m == kHorn && (u == 'O' || u == 'U'));
+  return (m == kCircumflex && (u == 'A' || u == 'E' || u == 'O')) || (m == kBreve && u == 'A') ||
+         (m == kHorn && (u == 'O' || u == 'U'));
 }
 
 // The repertoire step a modifier adds: the horn makes ơ from o (24) but ư from u (12).
@@ -111,7 +112,8 @@ int ViqrCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
 
   if (index >= 0) {
     code = RepBase + index;
-    prevNonLetter_ = 0;
+    // A Windows-1252 sign such as “ is no letter: "dd" after it still spells đ.
+    prevNonLetter_ = static_cast<uint32_t>(index) >= kRepertoireLetters;
   } else {
     code = b;
     prevNonLetter_ = 1;
