@@ -4,9 +4,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "rtf/control_word_table.h"
+#include "rtf/rtf_reader.h"
 #include "rtf/windows_code_pages.h"
 #include "rtf/writer_tables.h"
+#include "stream/mem_byte_source.h"
 #include "writer_test_sink.h"
 
 namespace lorvex {
@@ -171,6 +175,46 @@ TEST_F(RtfWriterTest, ReportsRefusedWrites) {
   EXPECT_EQ(limited.WriteUnicodeChar(300, '?'), WriteFailed);
   EXPECT_EQ(limited.WriteToken(ControlWord("par", nullptr, 0)), WriteFailed);
   EXPECT_EQ(full.bytes, "{a");
+}
+
+// Reads a document in conversion mode and writes every token back.
+std::string CopyThroughReader(const std::string& rtf) {
+  PrepareKeywordIndex();
+  PrepareWriterTables();
+  std::vector<uint8_t> input(rtf.begin(), rtf.end());
+  MemByteSource source(input.data(), static_cast<int>(input.size()));
+  RtfReader reader(source);
+  StringTestSink sink;
+  RtfWriter writer(sink);
+  reader.NextToken();
+  while (reader.token.kind != TokenKind::None) {
+    writer.WriteToken(reader.token);
+    reader.NextToken();
+  }
+  return sink.bytes;
+}
+
+TEST(RtfWriterRoundTripTest, WritesReaderTokensBackTableOfCases) {
+  struct Case {
+    const char* label;
+    std::string rtf;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"unchanged", R"({\rtf1\ansi\deff0 {\b bold}\par\fs-24 x\~y\-z})",
+       R"({\rtf1\ansi\deff0 {\b bold}\par\fs-24 x\~y\-z})"},
+      {"escaped_specials", R"(a\{b\}c\\d)", R"(a\{b\}c\\d)"},
+      {"hex_lower_case", R"(\'E9\'e9)", R"(\'e9\'e9)"},
+      {"raw_high_byte", "caf\xe9", R"(caf\'e9)"},
+      {"unicode_with_fallback", R"(\u7855?\u7843\'e2)", R"(\u7855\'3f\u7843\'e2)"},
+      {"line_breaks", "\\b\r\nX\r\nY", "\\b\rXY"},
+      {"binary_data", R"(\bin3 {\}x)", R"(\bin3 \{\\\}x)"},
+      {"final_backslash", "a\\", "a\\"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(CopyThroughReader(c.rtf), c.want);
+  }
 }
 
 TEST(WriterTablesTest, EscapeOnlyBackslashAndBraces) {
