@@ -1,0 +1,290 @@
+// The file handling of the file exports, driven by stand-in conversions so that every path
+// (success, failing conversion, failing output) can be forced.
+#include "api/file_convert.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "lorvex.h"
+
+namespace lorvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Copies the input upper-cased, looking three bytes ahead (Mark, read, Reset) before each
+// byte, as the reader's join lookahead does.
+int CopyUpperWithLookahead(int, int, ByteSource& input, ByteSink& output, int) {
+  uint8_t byte;
+  for (;;) {
+    if (input.Mark()) {
+      for (int i = 0; i < 3 && input.GetByte(byte); ++i) {
+      }
+      input.Reset();
+    }
+    if (!input.GetByte(byte)) break;
+    output.PutByte(std::toupper(byte));
+  }
+  return output.IsGood() ? LORVEX_OK : LORVEX_WRITE_FAILED;
+}
+
+// Writes part of an output, then fails as a charset without a codec would.
+int FailAfterWriting(int, int, ByteSource&, ByteSink& output, int) {
+  output.PutString("partial", -1);
+  return LORVEX_BAD_CHARSET;
+}
+
+class FileConvertTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/lorvex-file-convert-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+  void Write(const std::string& name, const std::string& data) const {
+    std::ofstream(PathOf(name), std::ios::binary) << data;
+  }
+
+  std::string Read(const std::string& name) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // The names in the directory: a temporary file left behind shows here.
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  int Convert(StreamConversion convert, const std::string& input, const std::string& output) {
+    return FileConvertWith(convert, LORVEX_VNI, LORVEX_UNICODE, PathOf(input).c_str(),
+                           PathOf(output).c_str(), 0);
+  }
+
+  fs::path dir_;
+};
+
+// Runs body in a child process and returns its exit status (-1 when it did not exit).
+int InChild(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(FileConvertTest, ConvertsToANewFileAndInPlace) {
+  Write("in.rtf", "abc");
+  EXPECT_EQ(Convert(CopyUpperWithLookahead, "in.rtf", "out.rtf"), LORVEX_OK);
+  EXPECT_EQ(Read("out.rtf"), "ABC");
+  EXPECT_EQ(Read("in.rtf"), "abc");
+
+  EXPECT_EQ(Convert(CopyUpperWithLookahead, "in.rtf", "in.rtf"), LORVEX_OK);
+  EXPECT_EQ(Read("in.rtf"), "ABC");
+  EXPECT_EQ(Names(), (std::set<std::string>{"in.rtf", "out.rtf"}));
+}
+
+TEST_F(FileConvertTest, OutputWithoutDirectoryIsWrittenInTheCurrentDirectory) {
+  Write("in.rtf", "abc");
+  fs::path previous = fs::current_path();
+  fs::current_path(dir_);
+  int result = FileConvertWith(CopyUpperWithLookahead, LORVEX_VNI, LORVEX_UNICODE, "in.rtf",
+                               "out.rtf", 0);
+  fs::current_path(previous);
+  EXPECT_EQ(result, LORVEX_OK);
+  EXPECT_EQ(Read("out.rtf"), "ABC");
+  EXPECT_EQ(Names(), (std::set<std::string>{"in.rtf", "out.rtf"}));
+}
+
+TEST_F(FileConvertTest, FailedConversionLeavesTheOldOutputAndNoTemporaryFile) {
+  Write("in.rtf", "abc");
+  Write("out.rtf", "old");
+  EXPECT_EQ(Convert(FailAfterWriting, "in.rtf", "out.rtf"), LORVEX_BAD_CHARSET);
+  EXPECT_EQ(Read("out.rtf"), "old");
+  EXPECT_EQ(Convert(FailAfterWriting, "in.rtf", "in.rtf"), LORVEX_BAD_CHARSET);
+  EXPECT_EQ(Read("in.rtf"), "abc");
+  EXPECT_EQ(Names(), (std::set<std::string>{"in.rtf", "out.rtf"}));
+}
+
+TEST_F(FileConvertTest, MissingInputGives3AndCreatesNothing) {
+  errno = 0;
+  EXPECT_EQ(Convert(CopyUpperWithLookahead, "missing.rtf", "out.rtf"), LORVEX_INPUT_UNREADABLE);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(FileConvertTest, UnreadableInputGives3AndLeavesTheOutput) {
+  fs::create_directory(dir_ / "folder");
+  Write("out.rtf", "old");
+  EXPECT_EQ(Convert(CopyUpperWithLookahead, "folder", "out.rtf"), LORVEX_INPUT_UNREADABLE);
+  EXPECT_EQ(Read("out.rtf"), "old");
+  EXPECT_EQ(Names(), (std::set<std::string>{"folder", "out.rtf"}));
+}
+
+TEST_F(FileConvertTest, OutputThatCannotBeCreatedOrPutInPlaceGives4) {
+  struct Case {
+    const char* name;
+    const char* output;
+  };
+  // Tests may run as root, where permissions do not refuse: these paths fail for everyone.
+  const Case kCases[] = {
+      {"directory_missing", "missing/out.rtf"},
+      {"directory_is_a_file", "in.rtf/out.rtf"},
+      {"output_is_a_directory", "folder"},
+  };
+  Write("in.rtf", "abc");
+  fs::create_directory(dir_ / "folder");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    errno = 0;
+    EXPECT_EQ(Convert(CopyUpperWithLookahead, "in.rtf", c.output), LORVEX_OUTPUT_UNWRITABLE);
+    EXPECT_NE(errno, 0);
+    EXPECT_EQ(Read("in.rtf"), "abc");
+    EXPECT_EQ(Names(), (std::set<std::string>{"in.rtf", "folder"}));
+    EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+  }
+}
+
+TEST_F(FileConvertTest, OutputFailingMidwayGives6AndKeepsTheOldOutput) {
+  struct Case {
+    const char* name;
+    size_t inputSize;
+  };
+  // The file size limit is 4096 bytes. The small output fits the stream buffer, so that its
+  // failure shows only when the temporary file is flushed at the end.
+  const Case kCases[] = {
+      {"fails_while_converting", 100000},
+      {"fails_at_the_final_flush", 6000},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Write("in.rtf", std::string(c.inputSize, 'x'));
+    Write("out.rtf", "old");
+    int result = InChild([&] {
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit = {4096, 4096};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      return Convert(CopyUpperWithLookahead, "in.rtf", "out.rtf");
+    });
+    EXPECT_EQ(result, LORVEX_WRITE_FAILED);
+    EXPECT_EQ(Read("out.rtf"), "old");
+    EXPECT_EQ(Names(), (std::set<std::string>{"in.rtf", "out.rtf"}));
+  }
+}
+
+TEST_F(FileConvertTest, ReplacedFileKeepsItsPermissionBitsAndANewFileGetsTheUsualMode) {
+  Write("in.rtf", "abc");
+  Write("out.rtf", "old");
+  fs::permissions(PathOf("out.rtf"), fs::perms(0604));
+  mode_t previous = umask(027);
+  EXPECT_EQ(Convert(CopyUpperWithLookahead, "in.rtf", "out.rtf"), LORVEX_OK);
+  EXPECT_EQ(Convert(CopyUpperWithLookahead, "in.rtf", "new.rtf"), LORVEX_OK);
+  umask(previous);
+  EXPECT_EQ(fs::status(PathOf("out.rtf")).permissions(), fs::perms(0604));
+  EXPECT_EQ(fs::status(PathOf("new.rtf")).permissions(), fs::perms(0640));
+  EXPECT_EQ(Read("out.rtf"), "ABC");
+}
+
+TEST_F(FileConvertTest, StandardInputFromAPipeConvertsAsTheSameFile) {
+  // Larger than a pipe's buffer, so the conversion reads while the document is still coming.
+  std::string document;
+  for (int i = 0; i < 20000; ++i) document += "a{\\b \\'f9}";
+  Write("in.rtf", document);
+  ASSERT_EQ(Convert(CopyUpperWithLookahead, "in.rtf", "from_file.rtf"), LORVEX_OK);
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[0], 0);
+    close(fds[0]);
+    close(fds[1]);
+    _exit(FileConvertWith(CopyUpperWithLookahead, LORVEX_VNI, LORVEX_UNICODE, nullptr,
+                          PathOf("from_pipe.rtf").c_str(), 0));
+  }
+  close(fds[0]);
+  ASSERT_EQ(write(fds[1], document.data(), document.size()),
+            static_cast<ssize_t>(document.size()));
+  close(fds[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), LORVEX_OK);
+  EXPECT_TRUE(Read("from_pipe.rtf") == Read("from_file.rtf"));
+}
+
+TEST_F(FileConvertTest, StandardOutputGetsTheWholeConversion) {
+  Write("in.rtf", "abc");
+  int result = InChild([&] {
+    if (std::freopen(PathOf("stdout.rtf").c_str(), "wb", stdout) == nullptr) return 99;
+    // Left unflushed by the conversion, the output would be lost by _exit.
+    return FileConvertWith(CopyUpperWithLookahead, LORVEX_VNI, LORVEX_UNICODE,
+                           PathOf("in.rtf").c_str(), nullptr, 0);
+  });
+  EXPECT_EQ(result, LORVEX_OK);
+  EXPECT_EQ(Read("stdout.rtf"), "ABC");
+}
+
+TEST_F(FileConvertTest, StreamConversionLeavesTheCallersStreamsOpenWhereItStopped) {
+  Write("in.rtf", "abcdef");
+  FILE* input = std::fopen(PathOf("in.rtf").c_str(), "rb");
+  FILE* output = std::fopen(PathOf("out.rtf").c_str(), "wb");
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(output, nullptr);
+  auto readTwo = [](int, int, ByteSource& in, ByteSink& out, int) {
+    uint8_t byte;
+    in.GetByte(byte);
+    in.PeekByte(byte);
+    out.PutByte(byte);
+    return LORVEX_OK;
+  };
+  EXPECT_EQ(FileStreamConvertWith(readTwo, 0, 0, input, output, 0), LORVEX_OK);
+  EXPECT_EQ(std::fgetc(input), 'b');
+  EXPECT_EQ(std::fputc('!', output), '!');
+  EXPECT_EQ(std::fclose(input), 0);
+  EXPECT_EQ(std::fclose(output), 0);
+  EXPECT_EQ(Read("out.rtf"), "b!");
+}
+
+TEST_F(FileConvertTest, StreamConversionIntoAFullDeviceGives6) {
+  Write("in.rtf", "abc");
+  FILE* input = std::fopen(PathOf("in.rtf").c_str(), "rb");
+  FILE* full = std::fopen("/dev/full", "wb");
+  ASSERT_NE(full, nullptr);
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  errno = 0;
+  EXPECT_EQ(FileStreamConvertWith(CopyUpperWithLookahead, 0, 0, input, full, 0),
+            LORVEX_WRITE_FAILED);
+  EXPECT_EQ(errno, ENOSPC);
+  std::fclose(input);
+  std::fclose(full);
+}
+
+}  // namespace
+}  // namespace lorvex
