@@ -75,8 +75,8 @@ int FileConvertWith(StreamConversion convert, int sourceCharset, int targetChars
   }
 
   errno = 0;
-  int result = FileStreamConvertWith(convert, sourceCharset, targetCharset, input, output,
-                                     fontOption);
+  int result =
+      FileStreamConvertWith(convert, sourceCharset, targetCharset, input, output, fontOption);
   // Closed before the output is moved into place, so that the output may be the input itself.
   closeInput();
 
@@ -98,8 +98,8 @@ int FileStreamConvert(int sourceCharset, int targetCharset, FILE* inputFile, FIL
                                fontOption);
 }
 
-int FileConvert(int sourceCharset, int targetCharset, const char* inputPath,
-                const char* outputPath, int fontOption) {
+int FileConvert(int sourceCharset, int targetCharset, const char* inputPath, const char* outputPath,
+                int fontOption) {
   return FileConvertWith(ConvertRtf, sourceCharset, targetCharset, inputPath, outputPath,
                          fontOption);
 }

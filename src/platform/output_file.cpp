@@ -1,9 +1,9 @@
 // The parts of OutputFile that are the same on every platform.
+#include "platform/output_file.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-
-#include "platform/output_file.h"
 
 namespace lorvex {
 namespace {
@@ -38,9 +38,9 @@ std::string OutputFile::CandidateName(const std::string& directoryPrefix) {
   // Exclusive creation makes the name safe; it only has to differ between attempts.
   static std::atomic<uint64_t> counter{0};
   static const char anchor = 0;
-  uint64_t bits = Mix(static_cast<uint64_t>(
-                          std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
-                      Mix(counter.fetch_add(1) ^ reinterpret_cast<uintptr_t>(&anchor)));
+  uint64_t bits = Mix(
+      static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
+      Mix(counter.fetch_add(1) ^ reinterpret_cast<uintptr_t>(&anchor)));
   std::string name = directoryPrefix + ".lorvex-";
   for (int i = 0; i < kNameRandomLength; ++i) {
     name += kNameLetters[bits % (sizeof kNameLetters - 1)];

@@ -25,7 +25,12 @@ bool CanSeek(FILE* file) {
 }  // namespace
 
 FileByteSource::~FileByteSource() {
-  if (owns_ && file_ != nullptr) std::fclose(file_);
+  if (owns_ && file_ != nullptr) {
+    std::fclose(file_);
+  } else if (file_ != nullptr && !readFailed_) {
+    // The caller's stream goes on where reading stopped, before any byte given back.
+    while (size_ > pos_) std::ungetc(buffer_[--size_], file_);
+  }
   std::free(buffer_);
 }
 

@@ -113,8 +113,8 @@ TEST_F(FileConvertTest, OutputWithoutDirectoryIsWrittenInTheCurrentDirectory) {
   Write("in.rtf", "abc");
   fs::path previous = fs::current_path();
   fs::current_path(dir_);
-  int result = FileConvertWith(CopyUpperWithLookahead, LORVEX_VNI, LORVEX_UNICODE, "in.rtf",
-                               "out.rtf", 0);
+  int result =
+      FileConvertWith(CopyUpperWithLookahead, LORVEX_VNI, LORVEX_UNICODE, "in.rtf", "out.rtf", 0);
   fs::current_path(previous);
   EXPECT_EQ(result, LORVEX_OK);
   EXPECT_EQ(Read("out.rtf"), "ABC");
@@ -229,8 +229,7 @@ TEST_F(FileConvertTest, StandardInputFromAPipeConvertsAsTheSameFile) {
                           PathOf("from_pipe.rtf").c_str(), 0));
   }
   close(fds[0]);
-  ASSERT_EQ(write(fds[1], document.data(), document.size()),
-            static_cast<ssize_t>(document.size()));
+  ASSERT_EQ(write(fds[1], document.data(), document.size()), static_cast<ssize_t>(document.size()));
   close(fds[1]);
   int status = 0;
   waitpid(pid, &status, 0);

@@ -28,7 +28,9 @@ TEST(FileByteSinkTest, WritesBytesUnitsLowByteFirstAndStrings) {
   EXPECT_EQ(sink.PutString("d\0e!", 3), 1);
   EXPECT_EQ(sink.PutString("", 0), 1);
   EXPECT_EQ(sink.IsGood(), 1);
-  EXPECT_EQ(Contents(file), std::string("A\xA3\x1E" "bcd\0e", 8));
+  EXPECT_EQ(Contents(file), std::string("A\xA3\x1E"
+                                        "bcd\0e",
+                                        8));
   std::fclose(file);
 }
 
