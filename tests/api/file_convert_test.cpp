@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "lorvex.h"
 
@@ -281,6 +282,153 @@ TEST_F(FileConvertTest, StreamConversionIntoAFullDeviceGives6) {
   EXPECT_EQ(FileStreamConvertWith(CopyUpperWithLookahead, 0, 0, input, full, 0),
             LORVEX_WRITE_FAILED);
   EXPECT_EQ(errno, ENOSPC);
+  std::fclose(input);
+  std::fclose(full);
+}
+
+// The tests below run the real conversion through the exports.
+
+bool DriverReady() {
+  InitLorvex();
+  unsigned char input[] = "{\\rtf1 a}";
+  unsigned char output[64];
+  int inputLength = -1;
+  int outputSize = sizeof output;
+  return RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input, output, &inputLength, &outputSize, 0) ==
+         LORVEX_OK;
+}
+
+#define REQUIRE_DRIVER() \
+  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build"
+
+// The memory export's output (without its terminator), or "" with result set.
+std::string MemConvert(int from, int to, const std::string& document, int fontOption, int& result) {
+  std::vector<unsigned char> input(document.begin(), document.end());
+  std::vector<unsigned char> output(1);
+  int inputLength = static_cast<int>(input.size());
+  int outputSize = 0;
+  result =
+      RtfMemConvert(from, to, input.data(), output.data(), &inputLength, &outputSize, fontOption);
+  if (result != LORVEX_WRITE_FAILED) return "";
+  output.resize(static_cast<size_t>(outputSize));
+  inputLength = static_cast<int>(input.size());
+  result =
+      RtfMemConvert(from, to, input.data(), output.data(), &inputLength, &outputSize, fontOption);
+  if (result != LORVEX_OK || outputSize < 1) return "";
+  return std::string(output.begin(), output.begin() + (outputSize - 1));
+}
+
+// The charset an example is written in, from its name ("letter_tcvn3.rtf"); Unicode RTF else.
+int ExampleCharset(const std::string& name) {
+  struct Named {
+    const char* word;
+    int charset;
+  };
+  const Named kNames[] = {
+      {"tcvn3", LORVEX_TCVN3}, {"vni", LORVEX_VNI},           {"uviqr", LORVEX_UVIQR},
+      {"viqr", LORVEX_VIQR},   {"viscii", LORVEX_VISCII},     {"vps", LORVEX_VPS},
+      {"utf8", LORVEX_UTF8},   {"cp1258", LORVEX_WINCP_1258},
+  };
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const Named& named : kNames) {
+    if (lower.find(named.word) != std::string::npos) return named.charset;
+  }
+  return LORVEX_UNICODE;
+}
+
+TEST_F(FileConvertTest, FilesConvertToTheSameBytesAsMemory) {
+  REQUIRE_DRIVER();
+  const int kTargets[] = {LORVEX_UNICODE, LORVEX_UTF8, LORVEX_TCVN3, LORVEX_VNI, LORVEX_VIQR};
+  int examples = 0;
+  for (const auto& entry : fs::directory_iterator(LORVEX_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".rtf") continue;
+    ++examples;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream document;
+    document << in.rdbuf();
+    int from = ExampleCharset(entry.path().filename().string());
+    for (int to : kTargets) {
+      for (int fontOption : {0, 1}) {
+        SCOPED_TRACE(entry.path().filename().string() + " " + std::to_string(from) + " -> " +
+                     std::to_string(to) + " fonts " + std::to_string(fontOption));
+        int memResult = 0;
+        std::string want = MemConvert(from, to, document.str(), fontOption, memResult);
+        ASSERT_EQ(memResult, LORVEX_OK);
+        EXPECT_EQ(RtfFileConvert(from, to, entry.path().string().c_str(), PathOf("out.rtf").c_str(),
+                                 fontOption),
+                  LORVEX_OK);
+        EXPECT_TRUE(Read("out.rtf") == want);
+      }
+    }
+  }
+  EXPECT_GT(examples, 0);
+}
+
+TEST_F(FileConvertTest, PipedDocumentConvertsAsTheSameFileWithMarksJoined) {
+  REQUIRE_DRIVER();
+  // The VNI "a" and its acute mark 0xF9 are split by formatting: joining them looks ahead.
+  const std::string kDocuments[] = {
+      "{\\rtf1 a{\\b \\'f9}}",
+      "{\\rtf1\\ansi " +
+          [] {
+            std::string text;
+            for (int i = 0; i < 5000; ++i) text += "Vi\\'ea{\\i \\'f5}t ";
+            return text;
+          }() +
+          "}",
+  };
+  for (const std::string& document : kDocuments) {
+    SCOPED_TRACE(document.substr(0, 40));
+    int memResult = 0;
+    std::string want = MemConvert(LORVEX_VNI, LORVEX_UNICODE, document, 0, memResult);
+    ASSERT_EQ(memResult, LORVEX_OK);
+    Write("in.rtf", document);
+    EXPECT_EQ(RtfFileConvert(LORVEX_VNI, LORVEX_UNICODE, PathOf("in.rtf").c_str(),
+                             PathOf("from_file.rtf").c_str(), 0),
+              LORVEX_OK);
+    EXPECT_TRUE(Read("from_file.rtf") == want);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(fds[0], 0);
+      close(fds[0]);
+      close(fds[1]);
+      _exit(
+          RtfFileConvert(LORVEX_VNI, LORVEX_UNICODE, nullptr, PathOf("from_pipe.rtf").c_str(), 0));
+    }
+    close(fds[0]);
+    ASSERT_EQ(write(fds[1], document.data(), document.size()),
+              static_cast<ssize_t>(document.size()));
+    close(fds[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), LORVEX_OK);
+    EXPECT_TRUE(Read("from_pipe.rtf") == want) << Read("from_pipe.rtf").substr(0, 200);
+  }
+}
+
+TEST_F(FileConvertTest, ExportsReportFailuresOfTheRealConversion) {
+  REQUIRE_DRIVER();
+  Write("in.rtf", "{\\rtf1 a{\\b \\'f9}}");
+  Write("out.rtf", "old");
+  EXPECT_EQ(RtfFileConvert(LORVEX_VNI, LORVEX_UNICODE, PathOf("missing.rtf").c_str(),
+                           PathOf("new.rtf").c_str(), 0),
+            LORVEX_INPUT_UNREADABLE);
+  EXPECT_EQ(RtfFileConvert(LORVEX_VNI, 99, PathOf("in.rtf").c_str(), PathOf("out.rtf").c_str(), 0),
+            LORVEX_BAD_CHARSET);
+  EXPECT_EQ(Read("out.rtf"), "old");
+  EXPECT_EQ(Names(), (std::set<std::string>{"in.rtf", "out.rtf"}));
+
+  FILE* input = std::fopen(PathOf("in.rtf").c_str(), "rb");
+  FILE* full = std::fopen("/dev/full", "wb");
+  ASSERT_NE(full, nullptr);
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  EXPECT_EQ(RtfFileStreamConvert(LORVEX_VNI, LORVEX_UNICODE, input, full, 0), LORVEX_WRITE_FAILED);
   std::fclose(input);
   std::fclose(full);
 }
