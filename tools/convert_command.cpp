@@ -166,6 +166,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
   for (const std::string& file : options.files) standardInput |= file == "-";
   int modes = !options.output.empty() + options.inPlace + !options.outputDir.empty();
   if (modes > 1) return UsageError("choose one of -o, --in-place and --output-dir");
+  if (!options.output.empty() && options.files.size() > 1) {
+    return UsageError("-o takes a single document; several files need --output-dir");
+  }
   if (standardInput && options.files.size() > 1) {
     return UsageError("standard input ('-') cannot be converted together with files");
   }
