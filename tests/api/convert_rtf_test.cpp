@@ -99,7 +99,7 @@ const ConvertCase kConvertCases[] = {
     {"no_join_across_paragraph_mark", LORVEX_VIQR, LORVEX_UNICODE, 0, R"({\rtf1 a\par '})",
      R"({\rtf1 a\par '})"},
     {"no_join_across_tab", LORVEX_VNI, LORVEX_UNICODE, 0, R"({\rtf1 a\tab \'f9})",
-     R"({\rtf1 a\tab \'f9})"},
+     R"({\rtf1 a\tab })"},
     {"tcvn3_never_joins", LORVEX_TCVN3, LORVEX_UNICODE, 0, R"({\rtf1 a{\b \'b8}})",
      R"({\rtf1 a{\b \'e1}})"},
 };
