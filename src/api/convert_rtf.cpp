@@ -19,7 +19,7 @@ namespace lorvex {
 namespace {
 
 // Special codes of the control-word table that the driver acts on.
-constexpr int kRawDataCode = 0;        // \bin
+constexpr int kRawDataCode = 0;         // \bin
 constexpr int kAssociatedFontCode = 6;  // \af, \pnf
 constexpr int kHighAnsiCode = 9;        // \hich
 // The RTF character set of Vietnamese (Windows-1258) text.
@@ -31,9 +31,7 @@ constexpr int kVietnameseRtfCharset = 163;
 CharsetId EffectiveSource(CharsetId id) {
   return id == LORVEX_UNICODE || id == LORVEX_WINCP_1258 ? LORVEX_UNI_COMP : id;
 }
-CharsetId EffectiveTarget(CharsetId id) {
-  return id == LORVEX_WINCP_1258 ? LORVEX_UNI_COMP : id;
-}
+CharsetId EffectiveTarget(CharsetId id) { return id == LORVEX_WINCP_1258 ? LORVEX_UNI_COMP : id; }
 
 const ControlWordRow* RowOf(const RtfToken& token) {
   if (token.kind != TokenKind::ControlWord || token.keywordIndex < 0 ||
@@ -100,8 +98,8 @@ class Conversion final {
       } else {
         ConvertRun();
       }
-    } else if (reader_.destination == RtfDestination::FontEntry &&
-               token.kind == TokenKind::Text && IsConvertedCodePage(reader_.codePage)) {
+    } else if (reader_.destination == RtfDestination::FontEntry && token.kind == TokenKind::Text &&
+               IsConvertedCodePage(reader_.codePage)) {
       RewriteFontName(fontMap_);
     } else if (RewriteFontCharset(fontMap_)) {
       // Written with the target's character set.

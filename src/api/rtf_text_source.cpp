@@ -179,8 +179,7 @@ int RtfTextSource::TryJoin() {
     start = reader.tokenStart;
     // The trial decodes on the run's own instance in the middle of its DecodeChar: the VIQR
     // decoder's per-character state must come out of the trial exactly as it went in.
-    ViqrCodec* viqr =
-        codecId == LORVEX_VIQR ? static_cast<ViqrCodec*>(decoder) : nullptr;
+    ViqrCodec* viqr = codecId == LORVEX_VIQR ? static_cast<ViqrCodec*>(decoder) : nullptr;
     ViqrDecodeState savedState{};
     if (viqr != nullptr) savedState = viqr->SaveDecodeState();
 

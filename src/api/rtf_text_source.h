@@ -44,9 +44,9 @@ class RtfTextSource final : public ByteSource {
   void PassJoinedToken() { skipJoinedToken = 0; }
 
   RtfReader& reader;
-  int unicodeRun = 0;   // the run takes every convertible text token
-  int hasPending = 0;   // pendingUnit holds a unit that was peeked or given back
-  int unitRun = 0;      // the run's decoder reads 16-bit units
+  int unicodeRun = 0;  // the run takes every convertible text token
+  int hasPending = 0;  // pendingUnit holds a unit that was peeked or given back
+  int unitRun = 0;     // the run's decoder reads 16-bit units
   uint16_t pendingUnit = 0;
   CharsetId codecId = -1;
   CharsetCodec* decoder = nullptr;

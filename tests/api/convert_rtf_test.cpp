@@ -80,8 +80,8 @@ const ConvertCase kConvertCases[] = {
      R"({\rtf1{\info{\title \uc2\u7879??}}x})", R"({\rtf1{\info{\title \uc2\u7879??}}x})"},
 
     // Characters split by formatting.
-    {"uni_comp_join_across_group", LORVEX_UNI_COMP, LORVEX_UNICODE, 0,
-     R"({\rtf1 a{\b \u769?}})", R"({\rtf1 \'e1{\b }})"},
+    {"uni_comp_join_across_group", LORVEX_UNI_COMP, LORVEX_UNICODE, 0, R"({\rtf1 a{\b \u769?}})",
+     R"({\rtf1 \'e1{\b }})"},
     {"uni_comp_join_after_line_break_in_group", LORVEX_UNI_COMP, LORVEX_UNICODE, 0,
      "{\\rtf1 a{\\b\n\\u769?}}", "{\\rtf1 \\'e1{\\b\n}}"},
     {"vni_mark_split_by_formatting", LORVEX_VNI, LORVEX_UNICODE, 0, R"({\rtf1 a{\b \'f9}})",
@@ -122,9 +122,9 @@ TEST(ConvertRtfTest, CharsetWithoutCodecGivesTwoBeforeReading) {
     std::vector<unsigned char> output(64, 0xAA);
     int inputLength = static_cast<int>(input.size());
     int outputSize = static_cast<int>(output.size());
-    EXPECT_EQ(RtfMemConvert(pair[0], pair[1], input.data(), output.data(), &inputLength,
-                            &outputSize, 0),
-              2);
+    EXPECT_EQ(
+        RtfMemConvert(pair[0], pair[1], input.data(), output.data(), &inputLength, &outputSize, 0),
+        2);
     EXPECT_EQ(outputSize, 1);
     EXPECT_EQ(output[0], 0);
     EXPECT_EQ(inputLength, static_cast<int>(doc.size()));
@@ -132,8 +132,7 @@ TEST(ConvertRtfTest, CharsetWithoutCodecGivesTwoBeforeReading) {
 }
 
 TEST(ConvertRtfTest, OutputOneByteShortGivesSixWithExactSize) {
-  const std::string doc =
-      R"({\rtf1{\fonttbl{\f0 .VnTime;}}\f0 Vi\'d6t Nam {\b \'b8\'b8}\par})";
+  const std::string doc = R"({\rtf1{\fonttbl{\f0 .VnTime;}}\f0 Vi\'d6t Nam {\b \'b8\'b8}\par})";
   const ConvertResult full = MemConvert(LORVEX_TCVN3, LORVEX_UNICODE, doc, 0);
   ASSERT_EQ(full.result, 0);
   const int needed = static_cast<int>(full.output.size()) + 1;  // terminator included
@@ -142,15 +141,15 @@ TEST(ConvertRtfTest, OutputOneByteShortGivesSixWithExactSize) {
   std::vector<unsigned char> output(needed, 0xAA);
   int inputLength = static_cast<int>(input.size());
   int outputSize = needed - 1;
-  EXPECT_EQ(RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input.data(), output.data(),
-                          &inputLength, &outputSize, 0),
+  EXPECT_EQ(RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input.data(), output.data(), &inputLength,
+                          &outputSize, 0),
             6);
   EXPECT_EQ(outputSize, needed);
   EXPECT_EQ(output[needed - 1], 0xAA) << "nothing written beyond the given size";
 
   inputLength = static_cast<int>(input.size());
-  EXPECT_EQ(RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input.data(), output.data(),
-                          &inputLength, &outputSize, 0),
+  EXPECT_EQ(RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input.data(), output.data(), &inputLength,
+                          &outputSize, 0),
             0);
   EXPECT_EQ(outputSize, needed);
   EXPECT_EQ(inputLength, 0);
@@ -166,8 +165,8 @@ TEST(ConvertRtfTest, NulTerminatedInputConvertsAsCounted) {
   std::vector<unsigned char> output(64);
   int inputLength = -1;
   int outputSize = static_cast<int>(output.size());
-  EXPECT_EQ(RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input.data(), output.data(),
-                          &inputLength, &outputSize, 0),
+  EXPECT_EQ(RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input.data(), output.data(), &inputLength,
+                          &outputSize, 0),
             0);
   EXPECT_EQ(inputLength, -1);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(output.data())), R"({\rtf1 \'e1})");
@@ -180,9 +179,9 @@ TEST(ConvertRtfTest, SettingsAreRestoredAfterCapsRuns) {
   custom.GuardUrls = 0;
   custom.StripAccents = 0;
   Registry().SetCodecSettings(custom);
-  const ConvertResult got = MemConvert(
-      LORVEX_TCVN3, LORVEX_VIQR,
-      R"({\rtf1{\fonttbl{\f0 .VnTime;}{\f1 .VnTimeH;}}{\f1 \'b8}\f0 \'b8})", 0);
+  const ConvertResult got =
+      MemConvert(LORVEX_TCVN3, LORVEX_VIQR,
+                 R"({\rtf1{\fonttbl{\f0 .VnTime;}{\f1 .VnTimeH;}}{\f1 \'b8}\f0 \'b8})", 0);
   EXPECT_EQ(got.result, 0);
   CodecSettings after;
   Registry().GetCodecSettings(after);

@@ -25,16 +25,16 @@ inline ConvertResult MemConvert(int source, int target, const std::string& rtf, 
   unsigned char* in = input.empty() ? nullptr : input.data();
   int inputLength = static_cast<int>(input.size());
   int outputSize = 0;
-  const int measured = RtfMemConvert(source, target, in, nullptr, &inputLength, &outputSize,
-                                     fontOption);
+  const int measured =
+      RtfMemConvert(source, target, in, nullptr, &inputLength, &outputSize, fontOption);
   if (measured != 6 && measured != 2) {
     return {measured, "<measuring gave " + std::to_string(measured) + ">"};
   }
   std::vector<unsigned char> output(outputSize + 1, 0xAA);
   inputLength = static_cast<int>(input.size());
   int size = outputSize;
-  const int result = RtfMemConvert(source, target, in, output.data(), &inputLength, &size,
-                                   fontOption);
+  const int result =
+      RtfMemConvert(source, target, in, output.data(), &inputLength, &size, fontOption);
   EXPECT_EQ(size, outputSize) << "required size changed between calls";
   EXPECT_EQ(output[outputSize], 0xAA) << "written beyond the output size";
   if (outputSize < 1 || output[outputSize - 1] != 0) {
