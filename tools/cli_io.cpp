@@ -62,7 +62,8 @@ bool ReadAll(const std::string& path, std::string& data, std::string& error) {
 bool WriteAll(const std::string& path, const std::string& data, std::string& error) {
   if (IsStdStream(path)) {
     SetBinary(stdout);
-    if (std::fwrite(data.data(), 1, data.size(), stdout) != data.size() || std::fflush(stdout) != 0) {
+    if (std::fwrite(data.data(), 1, data.size(), stdout) != data.size() ||
+        std::fflush(stdout) != 0) {
       error = "standard output: " + Reason();
       return false;
     }

@@ -27,9 +27,8 @@ bool ParseEncoding(const char* name, Encoding& encoding) {
     const char* name;
     Encoding encoding;
   };
-  const Entry kEncodings[] = {{"utf-8", Encoding::Utf8},
-                              {"utf-16le", Encoding::Utf16Le},
-                              {"bytes", Encoding::Bytes}};
+  const Entry kEncodings[] = {
+      {"utf-8", Encoding::Utf8}, {"utf-16le", Encoding::Utf16Le}, {"bytes", Encoding::Bytes}};
   for (const Entry& entry : kEncodings) {
     if (std::strcmp(name, entry.name) == 0) {
       encoding = entry.encoding;
@@ -66,7 +65,8 @@ std::string UnitsToUtf8(const std::vector<unsigned char>& bytes, size_t units) {
 
 // Extracts into a buffer grown to the size the library asks for. False when the text
 // cannot be held.
-bool ExtractAll(const std::string& document, int wide, std::vector<unsigned char>& text, int& length) {
+bool ExtractAll(const std::string& document, int wide, std::vector<unsigned char>& text,
+                int& length) {
   std::vector<unsigned char> input(document.begin(), document.end());
   // The text is rarely larger than the document; a larger one is extracted again in full.
   const size_t kFirstCapacityLimit = 1 << 16;
@@ -128,7 +128,8 @@ int RunExtract(int argc, char** argv) {
     std::fprintf(stderr, "lorvex extract: %s\n", error.c_str());
     return kExitFailure;
   }
-  const std::string inputName = inputPath.empty() || inputPath == "-" ? "standard input" : inputPath;
+  const std::string inputName =
+      inputPath.empty() || inputPath == "-" ? "standard input" : inputPath;
   if (document.size() > static_cast<size_t>(INT_MAX)) {
     std::fprintf(stderr, "lorvex extract: %s: too large\n", inputName.c_str());
     return kExitFailure;

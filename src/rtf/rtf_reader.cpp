@@ -420,9 +420,8 @@ int RtfReader::ReadFallback(bool keep) {
 }
 
 int RtfReader::PushGroup() {
-  GroupFrame* frame = new (std::nothrow) GroupFrame{destination, inBinary, codePage, fontNumber,
-                                                    fontCaps,    starPending_, unicodeSkip_,
-                                                    groupTop_};
+  GroupFrame* frame = new (std::nothrow) GroupFrame{
+      destination, inBinary, codePage, fontNumber, fontCaps, starPending_, unicodeSkip_, groupTop_};
   if (frame == nullptr) return ReadNoMemory;
   groupTop_ = frame;
   if (snapshotActive_) ++groupsSinceSnapshot_;

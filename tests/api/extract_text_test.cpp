@@ -25,9 +25,9 @@ Extraction Extract(const std::string& rtf, int wide, int capacity = kRoomy, int 
   std::vector<unsigned char> output(static_cast<size_t>(capacity) + 4, '#');
   int outputSize = capacity;
   Extraction e;
-  e.result = RtfMemExtractText(input.empty() ? nullptr : input.data(),
-                               capacity == 0 ? nullptr : output.data(), &inputLength, &outputSize,
-                               wide);
+  e.result =
+      RtfMemExtractText(input.empty() ? nullptr : input.data(),
+                        capacity == 0 ? nullptr : output.data(), &inputLength, &outputSize, wide);
   e.outputSize = outputSize;
   e.inputLength = inputLength;
   const int stored = outputSize < capacity ? outputSize : capacity;
@@ -64,7 +64,8 @@ TEST(ExtractTextTest, FollowsTheMemoryBufferConvention) {
       {"empty_wide", "", 1, kRoomy, -2, 0, std::string(2, '\0'), 2, 0},
       {"empty_nul_terminated", "", 0, kRoomy, -1, 0, std::string(1, '\0'), 1, -1},
       {"hello", kHello, 0, kRoomy, -2, 0, kHelloText, 13, 0},
-      {"hello_wide", kHello, 1, kRoomy, -2, 0, Wide(u"Hello\r\nWorld") + std::string(2, '\0'), 26, 0},
+      {"hello_wide", kHello, 1, kRoomy, -2, 0, Wide(u"Hello\r\nWorld") + std::string(2, '\0'), 26,
+       0},
       {"trailing_zero_dropped", kHello + std::string(1, '\0'), 0, kRoomy, -2, 0, kHelloText, 13, 0},
       {"nul_terminated", kHello, 0, kRoomy, -1, 0, kHelloText, 13, -1},
       {"output_too_small", kHello, 0, 5, -2, 6, "Hello", 13, 0},
@@ -110,7 +111,8 @@ TEST(ExtractTextTest, ExtractsBodyTextInBothForms) {
       {"hex_1250", "\\ansicpg1250\\'b9\\'e9", "?\xe9", u"\u0105\u00e9"},
       {"raw_1252_high_byte", "\x80", "\x80", u"\u20ac"},
       {"skipped_destinations",
-       "{\\info x}{\\fonttbl{\\f0 Arial;}}{\\*\\foo y}{\\pict z}{\\stylesheet s}{\\foo w}", "w", u"w"},
+       "{\\info x}{\\fonttbl{\\f0 Arial;}}{\\*\\foo y}{\\pict z}{\\stylesheet s}{\\foo w}", "w",
+       u"w"},
       {"user_props", "{\\userprops p}q", "q", u"q"},
       {"raw_line_ends_dropped", "a\r\nb\n", "ab", u"ab"},
       {"escaped_line_end", "\\'0d", "\r\n", u"\r\n"},
@@ -143,8 +145,8 @@ TEST(ExtractTextTest, ExtractsTheBundledExample) {
       "Hello, world.\\par\n}\n";
   Extraction e = Extract(rtf, 1);
   EXPECT_EQ(e.result, 0);
-  EXPECT_EQ(e.output, Wide(u"Xin ch\u00e0o th\u1ebf gi\u1edbi!\r\nHello, world.\r\n") +
-                          std::string(2, '\0'));
+  EXPECT_EQ(e.output,
+            Wide(u"Xin ch\u00e0o th\u1ebf gi\u1edbi!\r\nHello, world.\r\n") + std::string(2, '\0'));
 }
 
 }  // namespace
