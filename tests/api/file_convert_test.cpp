@@ -298,9 +298,6 @@ bool DriverReady() {
          LORVEX_OK;
 }
 
-#define REQUIRE_DRIVER() \
-  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build"
-
 // The memory export's output (without its terminator), or "" with result set.
 std::string MemConvert(int from, int to, const std::string& document, int fontOption, int& result) {
   std::vector<unsigned char> input(document.begin(), document.end());
@@ -338,7 +335,7 @@ int ExampleCharset(const std::string& name) {
 }
 
 TEST_F(FileConvertTest, FilesConvertToTheSameBytesAsMemory) {
-  REQUIRE_DRIVER();
+  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
   const int kTargets[] = {LORVEX_UNICODE, LORVEX_UTF8, LORVEX_TCVN3, LORVEX_VNI, LORVEX_VIQR};
   int examples = 0;
   for (const auto& entry : fs::directory_iterator(LORVEX_EXAMPLES_DIR)) {
@@ -366,7 +363,7 @@ TEST_F(FileConvertTest, FilesConvertToTheSameBytesAsMemory) {
 }
 
 TEST_F(FileConvertTest, PipedDocumentConvertsAsTheSameFileWithMarksJoined) {
-  REQUIRE_DRIVER();
+  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
   // The VNI "a" and its acute mark 0xF9 are split by formatting: joining them looks ahead.
   const std::string kDocuments[] = {
       "{\\rtf1 a{\\b \\'f9}}",
@@ -413,7 +410,7 @@ TEST_F(FileConvertTest, PipedDocumentConvertsAsTheSameFileWithMarksJoined) {
 }
 
 TEST_F(FileConvertTest, ExportsReportFailuresOfTheRealConversion) {
-  REQUIRE_DRIVER();
+  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
   Write("in.rtf", "{\\rtf1 a{\\b \\'f9}}");
   Write("out.rtf", "old");
   EXPECT_EQ(RtfFileConvert(LORVEX_VNI, LORVEX_UNICODE, PathOf("missing.rtf").c_str(),

@@ -170,9 +170,6 @@ bool DriverReady() {
          LORVEX_OK;
 }
 
-#define REQUIRE_DRIVER() \
-  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build"
-
 std::string MemConvert(int from, int to, const std::string& document, int fontOption) {
   std::vector<unsigned char> input(document.begin(), document.end());
   std::vector<unsigned char> output(document.size() * 16 + 1024);
@@ -189,7 +186,7 @@ const char kVniDocument[] =
     "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 VNI-Times;}}\\f0 Vi\\'ea{\\b \\'e4}t Nam}";
 
 TEST_F(ConvertCommandTest, ConvertsOneFileStandardInputAndManyFiles) {
-  REQUIRE_DRIVER();
+  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
   const std::string want = MemConvert(LORVEX_VNI, LORVEX_UNICODE, kVniDocument, 0);
   Write("a.rtf", kVniDocument);
   Write("b.rtf", kVniDocument);
@@ -220,7 +217,7 @@ TEST_F(ConvertCommandTest, ConvertsOneFileStandardInputAndManyFiles) {
 }
 
 TEST_F(ConvertCommandTest, GenericFontsAndAFailedFileAmongGoodOnes) {
-  REQUIRE_DRIVER();
+  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
   Write("a.rtf", kVniDocument);
   Write("c.rtf", kVniDocument);
   EXPECT_EQ(Run("--from VNI --to UNICODE --generic-fonts a.rtf -o g.rtf").exitCode, 0);
