@@ -80,8 +80,11 @@ bool WriteAll(const std::string& path, const std::string& data, std::string& err
   name.insert(name.end(), kPattern, kPattern + sizeof kPattern);
   int fd = mkstemp(name.data());
   FILE* out = fd < 0 ? nullptr : fdopen(fd, "wb");
-  if (out == nullptr && fd >= 0) close(fd);
   std::string temp(name.data());
+  if (out == nullptr && fd >= 0) {
+    close(fd);
+    std::remove(temp.c_str());  // leave no empty temporary file behind
+  }
 #endif
   if (out == nullptr) {
     error = path + ": " + Reason();

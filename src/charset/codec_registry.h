@@ -5,24 +5,46 @@
 
 #include "charset/charset_codec.h"
 #include "charset/codec_settings.h"
+#include "charset/codecs/pattern_matcher_set.h"
+#include "charset/codecs/viqr_codec.h"
 
 namespace lorvex {
+
+// The valid charset ids, in slot order.
+constexpr CharsetId kCharsetIds[] = {0, 1, 2, 3, 4, 5, 6, 10, 11, 20, 21, 22, 23, 24, 40, 41, 42};
+constexpr int kCharsetCount = static_cast<int>(sizeof kCharsetIds / sizeof kCharsetIds[0]);
+
+// A codec instance and how to free it: the codec interface has no virtual destructor.
+struct CodecSlot {
+  CharsetCodec* codec;
+  void (*destroy)(CharsetCodec*);  // deletes codec through its concrete class
+};
 
 class CodecRegistry final {
  public:
   CodecRegistry();
+  // Frees every codec made; the UVIQR codec goes without its parts, which have slots of their own.
   ~CodecRegistry();
   CodecRegistry(const CodecRegistry&) = delete;
   CodecRegistry& operator=(const CodecRegistry&) = delete;
 
-  // The one instance for id, or null for an invalid id or when it cannot be created.
+  // The one instance for id, created on the first request; null for an invalid id or when
+  // memory cannot be had (the next request then tries again).
   CharsetCodec* GetCodec(CharsetId id);
   void GetCodecSettings(CodecSettings& out) const;
   void SetCodecSettings(const CodecSettings& settings);
+  // The current record; codecs and TranscodeRun read their flags from it as they need them.
   const CodecSettings& Settings() const { return settings_; }
 
  private:
+  // Creates the codec of id into slot; false when it cannot be made. Requires: id valid.
+  bool Create(CharsetId id, CodecSlot& slot);
+
+  CodecSlot slots_[kCharsetCount];
   CodecSettings settings_;
+  // The VIQR decoder's URL and e-mail guard, and the letters that take VIQR marks.
+  PatternMatcherSet guardPatterns_;
+  VowelFlags vowels_;
 };
 
 // The registry of this process: constructed when the library is loaded, destroyed at unload.

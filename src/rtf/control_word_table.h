@@ -7,6 +7,30 @@ namespace lorvex {
 
 enum ControlWordKind : int { Substitute = 0, Destination = 1, Special = 3, Literal = 4 };
 
+// Codes of Destination rows.
+enum DestinationCode : int {
+  kDestinationSkip = 2,  // the group's content is not text
+  kDestinationFontTable = 3,
+  kDestinationFont = 4,  // \f: a font entry in the font table, else selects the font
+  kDestinationUserProps = 5,
+};
+
+// Codes of Special rows.
+enum SpecialCode : int {
+  kSpecialBinary = 0,  // \binN: N raw bytes follow
+  kSpecialHexByte = 1,
+  kSpecialStar = 2,  // \*: ignorable destination mark
+  kSpecialUnicode = 3,
+  kSpecialFontCharset = 4,
+  kSpecialCodePage = 5,        // \ansicpg
+  kSpecialAssociatedFont = 6,  // \af, \pnf
+  kSpecialDoubleByte = 7,      // \dbch
+  kSpecialLowAnsi = 8,         // \loch
+  kSpecialHighAnsi = 9,        // \hich
+  kSpecialPlain = 11,          // back to the document code page
+  kSpecialUnicodeSkip = 12,    // \ucN: fallback characters after each \u
+};
+
 struct ControlWordRow {
   const char* name;
   int defaultParam;
@@ -21,6 +45,8 @@ extern const int kControlWordCount;
 void PrepareKeywordIndex();
 // Row number of the name (exact bytes, exact length), or -1.
 int FindKeyword(const char* name, int length);
+// Row number at a position of the sorted index, or -1 outside it (or before it is prepared).
+int KeywordIndexRow(int position);
 
 }  // namespace lorvex
 

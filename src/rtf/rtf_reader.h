@@ -22,9 +22,13 @@ enum ReadResult : int {
   ReadFailed = 8,
 };
 
+// Windows' code page of symbol fonts (\fcharset2): text bytes stay raw, as in 1252.
+constexpr int kSymbolCodePage = 42;
+
 struct FontInfo {
   int number = 0;
   int codePage = 1252;
+  int charset = -1;  // the entry's \fcharset value, -1 when it has none
   int capsMark = 0;  // 1 for an all-capitals font (stored by the font-name rewriting)
   FontInfo* next = nullptr;
 };
@@ -78,8 +82,74 @@ class RtfReader final {
   int64_t tokenStart = 0;
 
  private:
+  // What a group open saves and the matching close restores.
+  struct GroupFrame {
+    RtfDestination destination;
+    int inBinary;
+    int codePage;
+    int fontNumber;
+    int fontCaps;
+    int starPending;
+    int unicodeSkip;
+    GroupFrame* next;
+  };
+
+  // Bytes given back beyond the one the source takes back (a \u fallback gives back two).
+  static constexpr int kPushBackSize = 2;
+
+  // The reading state that a snapshot saves, apart from the token and the caller's fields.
+  struct SavedState {
+    GroupFrame* groupTop;
+    int starPending;
+    int32_t binaryRemaining;
+    int plainTextMode;
+    RtfDestination destination;
+    int inBinary;
+    int defaultCodePage;
+    int fontNumber;
+    int fontCaps;
+    int codePage;
+    int unicodeSkip;
+    int64_t tokenStart;
+    int64_t sourceTaken;
+    int lastFromSource;
+    int pushBackCount;
+    uint8_t pushBack[kPushBackSize];
+    RtfToken token;
+  };
+
+  // Byte access through the reader's own push-back first.
+  int ReadByte(uint8_t& out);
+  void GiveBack(uint8_t byte);
+  bool AtInputEnd() { return pushBackCount_ == 0 && source_.AtEnd(); }
+  int64_t Position() const { return sourceTaken_ - pushBackCount_; }
+
+  int TextByte(uint8_t b);
+  void MakeText(uint8_t b);
+  int ReadControlWord();
+  int LookupKeyword(bool truncated);
+  int ApplyDestination(int code, int n);
+  int ApplySpecial(int code, int n);
+  int ReadHexDigits(uint8_t& value);
+  int ReadUnicodeChar();
+  int ReadFallback(bool keep);
+  int PushGroup();
+  int PopGroup();
+  void FreeFrames(GroupFrame* top);
+  void DropFramesSinceSnapshot();
+
   ByteSource& source_;
-  // Implementation state is private to the reader.
+  GroupFrame* groupTop_ = nullptr;
+  int starPending_ = 0;
+  int32_t binaryRemaining_ = 0;
+  int unicodeSkip_ = 1;  // \uc: fallback characters after each \u
+  int64_t sourceTaken_ = 0;  // bytes taken from the source, less those given back to it
+  int lastFromSource_ = 0;   // the last byte read came from the source, which can take it back
+  int pushBackCount_ = 0;
+  uint8_t pushBack_[kPushBackSize] = {};
+  SavedState snapshotSaved_ = {};
+  int snapshotActive_ = 0;
+  int groupsSinceSnapshot_ = 0;
 };
 
 }  // namespace lorvex

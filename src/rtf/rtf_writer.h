@@ -18,6 +18,9 @@ void PrepareWriterTables();
 // 1 and the Windows-1258 byte of a UTF-16 unit, or 0 when the code page has no byte for it.
 int UnicodeToCp1258(uint16_t unit, uint8_t& byte);
 
+// Writes "\u" and the unit in decimal (0 to 65535), with no fallback.
+void WriteUnicodeControlWord(ByteSink& sink, uint16_t unit);
+
 class RtfWriter final {
  public:
   explicit RtfWriter(ByteSink& sink) : sink(sink) {}

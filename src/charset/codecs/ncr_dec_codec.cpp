@@ -1,0 +1,80 @@
+#include "charset/codecs/ncr_dec_codec.h"
+
+#include "charset/codecs/hex_digits.h"
+
+namespace lorvex {
+namespace {
+
+constexpr int kMaxHexDigits = 4;
+constexpr int kMaxDecimalDigits = 5;
+
+// Reads up to maxDigits digits of the given base; returns the value (0 with no digit).
+template <int (*kDigitValue)(uint32_t)>
+uint32_t ReadDigits(ByteSource& source, int maxDigits, uint32_t base, int& consumed) {
+  uint32_t value = 0;
+  uint8_t b = 0;
+  for (int count = 0; count < maxDigits && source.PeekByte(b) != 0; ++count) {
+    const int digit = kDigitValue(b);
+    if (digit < 0) break;
+    source.GetByte(b);
+    ++consumed;
+    value = value * base + static_cast<uint32_t>(digit);
+  }
+  return value;
+}
+
+}  // namespace
+
+int DecodeNumericReference(const Ucs2Codec& codec, ByteSource& source, RepCode& code,
+                           int& consumed) {
+  consumed = 0;
+  uint8_t b = 0;
+  if (source.GetByte(b) == 0) return 0;
+  consumed = 1;
+  uint16_t unit = b;
+  uint8_t next = 0;
+  if (b == '&' && source.PeekByte(next) != 0 && next == '#') {
+    source.GetByte(next);
+    consumed = 2;
+    if (source.AtEnd() == 0) {
+      uint32_t value = 0;
+      if (source.PeekByte(next) != 0 && (next == 'x' || next == 'X')) {
+        source.GetByte(next);
+        ++consumed;
+        value = ReadDigits<HexDigitValue>(source, kMaxHexDigits, 16, consumed);
+      } else {
+        value = ReadDigits<DecimalDigitValue>(source, kMaxDecimalDigits, 10, consumed);
+      }
+      if (source.PeekByte(next) != 0 && next == ';') {
+        source.GetByte(next);
+        ++consumed;
+        unit = static_cast<uint16_t>(value & 0xFFFF);
+      }
+    }
+  }
+  code = codec.LookUp(unit);
+  return 1;
+}
+
+int NcrDecCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
+  return DecodeNumericReference(*this, source, code, consumed);
+}
+
+int NcrDecCodec::EncodeChar(ByteSink& sink, RepCode code, int& written) {
+  const uint16_t unit = UnitOf(code);
+  // "&" itself is written bare: the reference form is only for units outside ASCII.
+  if (unit < 0x80) {
+    written = 1;
+    return sink.PutByte(unit);
+  }
+  char digits[kMaxDecimalDigits];
+  int count = 0;
+  for (uint32_t rest = unit; rest != 0; rest /= 10) digits[count++] = '0' + rest % 10;
+  sink.PutByte('&');
+  sink.PutByte('#');
+  for (int i = count - 1; i >= 0; --i) sink.PutByte(digits[i]);
+  written = 2 + count + 1;
+  return sink.PutByte(';');
+}
+
+}  // namespace lorvex

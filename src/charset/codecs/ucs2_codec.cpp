@@ -1,0 +1,44 @@
+#include "charset/codecs/ucs2_codec.h"
+
+#include <algorithm>
+
+namespace lorvex {
+
+Ucs2Codec::Ucs2Codec(const uint16_t* repertoire) : repertoire_(repertoire) {
+  for (int i = 0; i < kRepertoireSize; ++i) {
+    unitIndex_[i] = {repertoire[i], static_cast<uint16_t>(i)};
+  }
+  std::sort(std::begin(unitIndex_), std::end(unitIndex_),
+            [](const UnitEntry& a, const UnitEntry& b) { return a.unit < b.unit; });
+}
+
+void Ucs2Codec::BeginDecode() {}
+
+void Ucs2Codec::BeginEncode() {}
+
+RepCode Ucs2Codec::LookUp(uint16_t unit) const {
+  const UnitEntry* end = std::end(unitIndex_);
+  const UnitEntry* found = std::lower_bound(
+      std::begin(unitIndex_), end, unit,
+      [](const UnitEntry& entry, uint16_t value) { return entry.unit < value; });
+  if (found != end && found->unit == unit) return RepBase + found->index;
+  return unit;
+}
+
+int Ucs2Codec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
+  uint16_t unit = 0;
+  if (source.GetUnit16(unit) == 0) {
+    consumed = 0;
+    return 0;
+  }
+  consumed = 2;
+  code = LookUp(unit);
+  return 1;
+}
+
+int Ucs2Codec::EncodeChar(ByteSink& sink, RepCode code, int& written) {
+  written = 2;
+  return sink.PutUnit16(UnitOf(code));
+}
+
+}  // namespace lorvex

@@ -1,0 +1,42 @@
+// UNICODE: one 16-bit unit per character. Also the base of the codecs that carry single
+// UTF-16 units in a textual form (UTF-8, numeric references, backslash-x escapes).
+#ifndef LORVEX_CHARSET_CODECS_UCS2_CODEC_H_
+#define LORVEX_CHARSET_CODECS_UCS2_CODEC_H_
+
+#include <cstdint>
+
+#include "charset/charset_codec.h"
+#include "charset/tables/code_tables.h"
+
+namespace lorvex {
+
+class Ucs2Codec : public CharsetCodec {
+ public:
+  // repertoire: kRepertoireSize distinct units, not owned.
+  explicit Ucs2Codec(const uint16_t* repertoire);
+
+  void BeginDecode() override;
+  void BeginEncode() override;
+  int DecodeChar(ByteSource& source, RepCode& code, int& consumed) override;
+  int EncodeChar(ByteSink& sink, RepCode code, int& written) override;
+
+  // The code of a decoded unit: its repertoire code, or the unit itself as a plain code.
+  RepCode LookUp(uint16_t unit) const;
+  // The unit an encoder writes for code. Requires: code is a plain or a repertoire code.
+  uint16_t UnitOf(RepCode code) const {
+    return code >= RepBase ? repertoire_[code - RepBase] : static_cast<uint16_t>(code);
+  }
+
+ private:
+  struct UnitEntry {
+    uint16_t unit;
+    uint16_t index;
+  };
+
+  UnitEntry unitIndex_[kRepertoireSize];  // sorted by unit
+  const uint16_t* repertoire_;
+};
+
+}  // namespace lorvex
+
+#endif  // LORVEX_CHARSET_CODECS_UCS2_CODEC_H_

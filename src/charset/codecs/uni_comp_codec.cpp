@@ -1,0 +1,73 @@
+#include "charset/codecs/uni_comp_codec.h"
+
+#include <algorithm>
+
+namespace lorvex {
+
+UniCompCodec::UniCompCodec(const uint16_t* repertoire, const uint32_t* uniCompTable)
+    : uniCompTable_(uniCompTable), sequenceCount_(0) {
+  for (int i = 0; i < kRepertoireSize; ++i) sequenceIndex_[sequenceCount_++] = {uniCompTable[i], i};
+  // The precomposed unit of every toned letter is accepted as well.
+  for (int i = 0; i < kRepertoireSize; ++i) {
+    if (uint32_t{repertoire[i]} != uniCompTable[i]) {
+      sequenceIndex_[sequenceCount_++] = {repertoire[i], i};
+    }
+  }
+  std::sort(sequenceIndex_, sequenceIndex_ + sequenceCount_,
+            [](const SequenceEntry& a, const SequenceEntry& b) { return a.key < b.key; });
+}
+
+void UniCompCodec::BeginDecode() {}
+
+void UniCompCodec::BeginEncode() {}
+
+int32_t UniCompCodec::Find(uint32_t key) const {
+  const SequenceEntry* end = sequenceIndex_ + sequenceCount_;
+  const SequenceEntry* found = std::lower_bound(
+      sequenceIndex_, end, key,
+      [](const SequenceEntry& entry, uint32_t value) { return entry.key < value; });
+  return found != end && found->key == key ? found->index : -1;
+}
+
+int UniCompCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
+  uint16_t unit = 0;
+  if (source.GetUnit16(unit) == 0) {
+    consumed = 0;
+    return 0;
+  }
+  consumed = 2;
+  const int32_t index = Find(unit);
+  if (index < 0) {
+    code = unit;
+    return 1;
+  }
+  code = RepBase + index;
+  // Only a unit that is itself a form can begin a two-unit form.
+  uint16_t mark = 0;
+  if (source.PeekUnit16(mark) != 0 && mark != 0) {
+    const int32_t joined = Find(unit | (uint32_t{mark} << 16));
+    if (joined >= 0) {
+      code = RepBase + joined;
+      consumed = 4;
+      source.GetUnit16(mark);
+    }
+  }
+  return 1;
+}
+
+int UniCompCodec::EncodeChar(ByteSink& sink, RepCode code, int& written) {
+  if (code < RepBase) {
+    written = 2;
+    return sink.PutUnit16(code);
+  }
+  const uint32_t form = uniCompTable_[code - RepBase];
+  written = 2;
+  int result = sink.PutUnit16(form & 0xFFFF);
+  if ((form >> 16) != 0) {
+    written = 4;
+    result = sink.PutUnit16(form >> 16);
+  }
+  return result;
+}
+
+}  // namespace lorvex

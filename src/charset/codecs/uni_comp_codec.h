@@ -1,0 +1,41 @@
+// UNI-COMP: 16-bit units, a toned letter written as its untoned letter followed by a
+// combining tone mark. Reads the precomposed letters too.
+#ifndef LORVEX_CHARSET_CODECS_UNI_COMP_CODEC_H_
+#define LORVEX_CHARSET_CODECS_UNI_COMP_CODEC_H_
+
+#include <cstdint>
+
+#include "charset/charset_codec.h"
+#include "charset/tables/code_tables.h"
+
+namespace lorvex {
+
+class UniCompCodec final : public CharsetCodec {
+ public:
+  // Neither table is owned; uniCompTable holds the first unit low, the tone mark (or 0) high.
+  UniCompCodec(const uint16_t* repertoire, const uint32_t* uniCompTable);
+
+  void BeginDecode() final;
+  void BeginEncode() final;
+  int DecodeChar(ByteSource& source, RepCode& code, int& consumed) final;
+  int EncodeChar(ByteSink& sink, RepCode code, int& written) final;
+
+  int SequenceCount() const { return sequenceCount_; }
+
+ private:
+  struct SequenceEntry {
+    uint32_t key;  // first unit low, second unit (or 0) high
+    int32_t index;
+  };
+
+  // Repertoire index of the form key, or -1.
+  int32_t Find(uint32_t key) const;
+
+  SequenceEntry sequenceIndex_[2 * kRepertoireSize];  // sorted by key
+  const uint32_t* uniCompTable_;
+  int sequenceCount_;
+};
+
+}  // namespace lorvex
+
+#endif  // LORVEX_CHARSET_CODECS_UNI_COMP_CODEC_H_

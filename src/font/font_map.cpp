@@ -1,0 +1,260 @@
+#include "font/font_map.h"
+
+#include <cstring>
+
+#include "font/font_tables.h"
+#include "rtf/rtf_reader.h"
+#include "rtf/rtf_writer.h"
+
+namespace lorvex {
+
+namespace {
+
+char FoldAsciiCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool SameFontName(const char* rowName, const char* name, int nameLength) {
+  for (int i = 0; i < nameLength; ++i) {
+    if (rowName[i] == '\0' || FoldAsciiCase(rowName[i]) != FoldAsciiCase(name[i])) return false;
+  }
+  return rowName[nameLength] == '\0';
+}
+
+// Narrows name and length to the name without its leading and trailing spaces.
+void TrimView(const char*& name, int& length) {
+  while (length > 0 && *name == ' ') ++name, --length;
+  while (length > 0 && name[length - 1] == ' ') --length;
+}
+
+// Bytes of a font name that are mapped and written back; the rest are read and dropped.
+constexpr int kFontNameBytes = 99;
+// The \fcharset lookahead gives up (and treats the font as known) after this many tokens.
+constexpr int kCharsetLookaheadTokens = 1024;
+constexpr int kSymbolCharset = 2;
+
+bool IsFontNameText(const RtfReader& reader) {
+  return reader.destination == RtfDestination::FontEntry && reader.token.kind == TokenKind::Text &&
+         reader.token.unit != ';' && !reader.inBinary;
+}
+
+bool IsConvertibleCodePage(int codePage) {
+  return codePage == 1250 || codePage == 1252 || codePage == 1258;
+}
+
+// A name that neither table lists (Symbol, Wingdings, ...): the font's text is not Vietnamese.
+bool IsUnlistedName(const FontMapContext& context, const char* name, int length) {
+  TrimView(name, length);
+  return length > 0 && FindFontRow(context.sourceFonts, context.sourceCount, name, length) < 0 &&
+         FindFontRow(context.targetFonts, context.targetCount, name, length) < 0;
+}
+
+// Standing on \fcharset2: reads ahead to the entry's name and comes back. True when the name is
+// unlisted; false when it is listed, when there is none before the ";" or the entry's end, or
+// when the source cannot look ahead.
+bool EntryNamesUnlistedFont(const FontMapContext& context) {
+  RtfReader& reader = *context.reader;
+  if (!reader.Snapshot()) return false;
+  char name[kFontNameBytes];
+  int length = 0;
+  int depth = 0;
+  for (int step = 0; step < kCharsetLookaheadTokens; ++step) {
+    reader.NextToken();
+    if (reader.token.kind == TokenKind::None) break;
+    if (IsFontNameText(reader) && (length > 0 || IsConvertibleCodePage(reader.codePage))) {
+      name[length++] = static_cast<char>(reader.token.unit & 0xFF);
+      if (length == kFontNameBytes) break;
+      continue;
+    }
+    if (length > 0) break;  // the name's run has ended
+    if (reader.destination == RtfDestination::FontEntry && reader.token.kind == TokenKind::Text &&
+        reader.token.unit == ';') {
+      break;
+    }
+    if (reader.token.kind == TokenKind::GroupOpen) ++depth;
+    if (reader.token.kind == TokenKind::GroupClose && --depth < 0) break;  // the entry's end
+  }
+  reader.Restore();
+  return IsUnlistedName(context, name, length);
+}
+
+void WriteBytes(RtfWriter& writer, const char* bytes, int length) {
+  for (int i = 0; i < length; ++i) writer.WriteTextByte(static_cast<uint8_t>(bytes[i]));
+}
+
+}  // namespace
+
+FontTable FontTableFor(int charsetId) {
+  switch (charsetId) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 6:
+    case 10:
+      return {UnicodeFonts, kUnicodeFontsCount};
+    case 4:
+    case 5:
+      return {VietUnicodeFonts, kVietUnicodeFontsCount};
+    case 20:
+      return {Tcvn3Fonts, kTcvn3FontsCount};
+    case 21:
+      return {VpsFonts, kVpsFontsCount};
+    case 22:
+      return {VisciiFonts, kVisciiFontsCount};
+    case 23:
+      return {Bkhcm1Fonts, kBkhcm1FontsCount};
+    case 40:
+      return {VniFonts, kVniFontsCount};
+    case 41:
+      return {Bkhcm2Fonts, kBkhcm2FontsCount};
+    case 42:
+      return {VietwareXFonts, kVietwareXFontsCount};
+    default:
+      return {nullptr, 0};
+  }
+}
+
+int TrimSpaces(char* text, int length) {
+  int first = 0;
+  while (first < length && text[first] == ' ') ++first;
+  int last = length;
+  while (last > first && text[last - 1] == ' ') --last;
+  int trimmed = last - first;
+  if (first > 0) std::memmove(text, text + first, trimmed);
+  return trimmed;
+}
+
+int FindFontRow(const FontRow* fonts, int count, const char* name, int nameLength) {
+  for (int i = 0; i < count; ++i) {
+    if (SameFontName(fonts[i].name, name, nameLength)) return i;
+  }
+  return -1;
+}
+
+const char* MapFontName(const FontRow* sourceFonts, int sourceCount, const FontRow* targetFonts,
+                        int targetCount, const char* name, int nameLength, int& capsMark,
+                        int preferExact) {
+  capsMark = 0;
+  TrimView(name, nameLength);  // a view into the caller's bytes; nothing is copied
+  if (nameLength == 0) return nullptr;
+
+  int key = 0;
+  int baseKey = 0;
+  int fallbackKey = 0;
+  int source = FindFontRow(sourceFonts, sourceCount, name, nameLength);
+  if (source >= 0) {
+    key = sourceFonts[source].key;
+    baseKey = sourceFonts[source].baseKey;
+    fallbackKey = sourceFonts[source].fallbackKey;
+    capsMark = sourceFonts[source].capsOnly;
+  } else if (FindFontRow(targetFonts, targetCount, name, nameLength) >= 0) {
+    return nullptr;  // already a font of the target charset
+  }
+  if (capsMark == 1) fallbackKey += 10;
+
+  const char* fallbackName = nullptr;
+  const char* baseName = nullptr;
+  for (int i = 0; i < targetCount; ++i) {
+    const FontRow& row = targetFonts[i];
+    if (fallbackName == nullptr && row.key == fallbackKey) fallbackName = row.name;
+    if (baseName == nullptr && row.key == baseKey) baseName = row.name;
+    if (preferExact && row.key == key) return row.name;
+  }
+  if (preferExact && baseName != nullptr) return baseName;
+  return fallbackName;
+}
+
+FontMapContext MakeFontMapContext(int sourceCharset, int targetCharset, int preferExact,
+                                  RtfReader& reader, RtfWriter& writer) {
+  FontTable source = FontTableFor(sourceCharset);
+  FontTable target = FontTableFor(targetCharset);
+  FontMapContext context;
+  context.sourceCharset = sourceCharset;
+  context.targetCharset = targetCharset;
+  context.sourceCount = source.count;
+  context.targetCount = target.count;
+  context.preferExact = preferExact;
+  context.sourceFonts = source.rows;
+  context.targetFonts = target.rows;
+  context.reader = &reader;
+  context.writer = &writer;
+  context.fcharsetValue = (targetCharset == 4 || targetCharset == 5) ? 163 : 0;
+  return context;
+}
+
+int RewriteFontName(FontMapContext& context) {
+  RtfReader& reader = *context.reader;
+  RtfWriter& writer = *context.writer;
+  // The entry's record and charset as they stand before the name: the token that ends the name
+  // may be a \fcharset or a \f of its own.
+  FontInfo* font = reader.fonts.Find(reader.fontNumber);
+  int charset = font != nullptr ? font->charset : -1;
+  char name[kFontNameBytes];
+  int length = 0;
+  while (IsFontNameText(reader)) {
+    if (length < kFontNameBytes) name[length++] = static_cast<char>(reader.token.unit & 0xFF);
+    reader.NextToken();
+  }
+
+  int capsMark = 0;
+  const char* mapped =
+      MapFontName(context.sourceFonts, context.sourceCount, context.targetFonts,
+                  context.targetCount, name, length, capsMark, context.preferExact);
+  if (font != nullptr) {
+    font->capsMark = capsMark;
+    if (charset == kSymbolCharset && IsUnlistedName(context, name, length)) {
+      // A symbol font keeps its name, and its text is copied byte for byte.
+      font->codePage = kSymbolCodePage;
+      mapped = nullptr;
+    }
+  }
+  if (mapped != nullptr) {
+    WriteBytes(writer, mapped, static_cast<int>(std::strlen(mapped)));
+  } else {
+    WriteBytes(writer, name, length);
+  }
+
+  if (reader.destination == RtfDestination::FontEntry && reader.token.kind == TokenKind::Text &&
+      reader.token.unit == ';') {
+    writer.WriteTextByte(';');
+    reader.NextToken();
+  }
+  return writer.sink.IsGood();
+}
+
+int RewriteFontCharset(FontMapContext& context) {
+  RtfReader& reader = *context.reader;
+  const RtfToken& token = reader.token;
+  if (reader.destination != RtfDestination::FontEntry) return 0;
+  if (token.kind != TokenKind::ControlWord || token.nameLength != 8 ||
+      std::memcmp(token.name, "fcharset", 8) != 0) {
+    return 0;
+  }
+  if (!IsConvertibleCodePage(reader.codePage)) return 0;
+
+  ByteSink& sink = context.writer->sink;
+  FontInfo* font = reader.fonts.Find(reader.fontNumber);
+  bool keep = false;
+  if (token.hasParam && token.param == kSymbolCharset && font != nullptr) {
+    keep = EntryNamesUnlistedFont(context);
+    // Written as another charset, the font must not be taken for a symbol font by its name.
+    if (!keep) font->charset = context.fcharsetValue;
+  }
+  sink.PutString("\\fcharset", 9);
+  if (keep) {
+    sink.PutString(token.paramText, -1);
+  } else {
+    char digits[12];
+    int count = 0;
+    unsigned value = static_cast<unsigned>(context.fcharsetValue);
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    while (count > 0) sink.PutByte(digits[--count]);
+  }
+  if (token.spaceDelimited) sink.PutByte(' ');
+  reader.NextToken();
+  return 1;
+}
+
+}  // namespace lorvex

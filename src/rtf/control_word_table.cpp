@@ -1,0 +1,126 @@
+// The control words and symbols the reader acts on. Row numbers are stored in tokens and read
+// by the conversion driver, so rows are only ever appended. Literal and Substitute codes are
+// Windows-1252 character codes.
+#include "rtf/control_word_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace lorvex {
+
+const ControlWordRow ControlWordTable[] = {
+    //        name        default  kind         code
+    /* 00 */ {"author", 0, Destination, kDestinationSkip},
+    /* 01 */ {"buptim", 0, Destination, kDestinationSkip},
+    /* 02 */ {"colortbl", 0, Destination, kDestinationSkip},
+    /* 03 */ {"comment", 0, Destination, kDestinationSkip},
+    /* 04 */ {"creatim", 0, Destination, kDestinationSkip},
+    /* 05 */ {"doccomm", 0, Destination, kDestinationSkip},
+    /* 06 */ {"fonttbl", 0, Destination, kDestinationFontTable},
+    /* 07 */ {"f", 0, Destination, kDestinationFont},
+    /* 08 */ {"af", 0, Special, kSpecialAssociatedFont},
+    /* 09 */ {"pnf", 0, Special, kSpecialAssociatedFont},
+    /* 10 */ {"panose", 0, Destination, kDestinationSkip},
+    /* 11 */ {"ftncn", 0, Destination, kDestinationSkip},
+    /* 12 */ {"ftnsep", 0, Destination, kDestinationSkip},
+    /* 13 */ {"ftnsepc", 0, Destination, kDestinationSkip},
+    /* 14 */ {"info", 0, Destination, kDestinationSkip},
+    /* 15 */ {"keywords", 0, Destination, kDestinationSkip},
+    /* 16 */ {"operator", 0, Destination, kDestinationSkip},
+    /* 17 */ {"pict", 0, Destination, kDestinationSkip},
+    /* 18 */ {"printim", 0, Destination, kDestinationSkip},
+    /* 19 */ {"private1", 0, Destination, kDestinationSkip},
+    /* 20 */ {"revtim", 0, Destination, kDestinationSkip},
+    /* 21 */ {"rxe", 0, Destination, kDestinationSkip},
+    /* 22 */ {"stylesheet", 0, Destination, kDestinationSkip},
+    /* 23 */ {"subject", 0, Destination, kDestinationSkip},
+    /* 24 */ {"tc", 0, Destination, kDestinationSkip},
+    /* 25 */ {"title", 0, Destination, kDestinationSkip},
+    /* 26 */ {"txe", 0, Destination, kDestinationSkip},
+    /* 27 */ {"xe", 0, Destination, kDestinationSkip},
+    /* 28 */ {"userprops", 0, Destination, kDestinationUserProps},
+    /* 29 */ {"\n", 0, Substitute, 13},
+    /* 30 */ {"\r", 0, Substitute, 13},
+    /* 31 */ {"bin", 0, Special, kSpecialBinary},
+    /* 32 */ {"*", 0, Special, kSpecialStar},
+    /* 33 */ {"'", 0, Special, kSpecialHexByte},
+    /* 34 */ {"u", 0, Special, kSpecialUnicode},
+    /* 35 */ {"fcharset", 0, Special, kSpecialFontCharset},
+    /* 36 */ {"ansicpg", 1252, Special, kSpecialCodePage},
+    /* 37 */ {"dbch", 0, Special, kSpecialDoubleByte},
+    /* 38 */ {"loch", 0, Special, kSpecialLowAnsi},
+    /* 39 */ {"hich", 0, Special, kSpecialHighAnsi},
+    /* 40 */ {"plain", 0, Special, kSpecialPlain},
+    /* 41 */ {"tab", 0, Substitute, 9},
+    /* 42 */ {"ldblquote", 0, Substitute, 34},
+    /* 43 */ {"rdblquote", 0, Substitute, 34},
+    /* 44 */ {"cell", 0, Substitute, 9},
+    /* 45 */ {"row", 0, Substitute, 13},
+    /* 46 */ {"par", 0, Substitute, 13},
+    /* 47 */ {"line", 0, Substitute, 13},
+    /* 48 */ {"emdash", 0, Substitute, 151},
+    /* 49 */ {"endash", 0, Substitute, 150},
+    /* 50 */ {"{", 0, Literal, 123},
+    /* 51 */ {"}", 0, Literal, 125},
+    /* 52 */ {"\\", 0, Literal, 92},
+    /* 53 */ {"uc", 1, Special, kSpecialUnicodeSkip},
+};
+static_assert(std::size(ControlWordTable) == 54);
+
+const int kControlWordCount = static_cast<int>(std::size(ControlWordTable));
+
+namespace {
+
+struct IndexEntry {
+  int row;
+  int length;
+};
+
+IndexEntry keywordIndex[std::size(ControlWordTable)];
+int keywordIndexSize = 0;  // 0 until prepared: no control word is known
+
+// C string order over (bytes, length): unsigned bytes, a prefix first.
+int CompareName(const char* a, int aLength, const char* b, int bLength) {
+  int shorter = aLength < bLength ? aLength : bLength;
+  int c = std::memcmp(a, b, static_cast<size_t>(shorter));
+  if (c != 0) return c;
+  return aLength < bLength ? -1 : (aLength > bLength ? 1 : 0);
+}
+
+}  // namespace
+
+void PrepareKeywordIndex() {
+  for (int row = 0; row < kControlWordCount; ++row) {
+    keywordIndex[row] = {row, static_cast<int>(std::strlen(ControlWordTable[row].name))};
+  }
+  std::sort(std::begin(keywordIndex), std::end(keywordIndex),
+            [](const IndexEntry& a, const IndexEntry& b) {
+              return CompareName(ControlWordTable[a.row].name, a.length,
+                                 ControlWordTable[b.row].name, b.length) < 0;
+            });
+  keywordIndexSize = kControlWordCount;
+}
+
+int FindKeyword(const char* name, int length) {
+  int low = 0;
+  int high = keywordIndexSize;
+  while (low < high) {
+    int middle = low + (high - low) / 2;
+    const IndexEntry& entry = keywordIndex[middle];
+    int c = CompareName(ControlWordTable[entry.row].name, entry.length, name, length);
+    if (c == 0) return entry.row;
+    if (c < 0) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return -1;
+}
+
+int KeywordIndexRow(int position) {
+  return position >= 0 && position < keywordIndexSize ? keywordIndex[position].row : -1;
+}
+
+}  // namespace lorvex

@@ -1,0 +1,34 @@
+#include "rtf/rtf_text_sink.h"
+
+#include <cstdint>
+
+namespace lorvex {
+
+int RtfTextSink::PutByte(int byte) {
+  return writer.WriteTextByte(static_cast<uint8_t>(byte)) == WriteOk ? 1 : 0;
+}
+
+int RtfTextSink::PutUnit16(int unit) {
+  uint16_t value = static_cast<uint16_t>(unit);
+  if (rtfCharset == 0 && value <= 0xFF) return PutByte(value);
+  uint8_t byte = 0;
+  if (rtfCharset == 163 && UnicodeToCp1258(value, byte)) return PutByte(byte);
+  WriteUnicodeControlWord(writer.sink, value);
+  writer.sink.PutString("\\'3f", 4);
+  writer.lastKind = 1;
+  writer.spaceWritten = 0;
+  return writer.sink.IsGood();
+}
+
+int RtfTextSink::PutString(const char* text, int length) {
+  if (length == -1) {
+    for (const char* p = text; *p != '\0'; ++p) writer.WriteTextByte(static_cast<uint8_t>(*p));
+  } else {
+    for (int i = 0; i < length; ++i) writer.WriteTextByte(static_cast<uint8_t>(text[i]));
+  }
+  return writer.sink.IsGood();
+}
+
+int RtfTextSink::IsGood() { return writer.sink.IsGood(); }
+
+}  // namespace lorvex

@@ -1,0 +1,122 @@
+#include "rtf/rtf_writer.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "rtf/windows_code_pages.h"
+#include "rtf/writer_tables.h"
+
+namespace lorvex {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+int ResultOf(ByteSink& sink) { return sink.IsGood() ? WriteOk : WriteFailed; }
+
+// Writes \'hh in lower case.
+void PutHexEscape(ByteSink& sink, uint8_t byte) {
+  sink.PutString("\\'", 2);
+  sink.PutByte(kHexDigits[byte >> 4]);
+  sink.PutByte(kHexDigits[byte & 0x0F]);
+}
+
+bool IsPlainTextByte(uint8_t byte) {
+  return byte == 0x09 || byte == 0x0A || byte == 0x0D || (byte >= 0x20 && byte <= 0x7F);
+}
+
+}  // namespace
+
+int UnicodeToCp1258(uint16_t unit, uint8_t& byte) {
+  if (unit < 0x100) {
+    // Below 256 a byte only stands for itself where Windows-1258 agrees with Latin-1.
+    if (unit < 0x80 || Cp1258High[unit - 0x80] == unit) {
+      byte = static_cast<uint8_t>(unit);
+      return 1;
+    }
+    return 0;
+  }
+  const Cp1258ReversePair* begin = std::begin(Cp1258Reverse);
+  const Cp1258ReversePair* end = std::end(Cp1258Reverse);
+  const Cp1258ReversePair* it = std::lower_bound(
+      begin, end, unit, [](const Cp1258ReversePair& p, uint16_t u) { return p.unit < u; });
+  if (it == end || it->unit != unit) return 0;
+  byte = it->byte;
+  return 1;
+}
+
+void WriteUnicodeControlWord(ByteSink& sink, uint16_t unit) {
+  char text[8];  // "\u" and at most five digits
+  char* end = text + sizeof text;
+  char* first = end;
+  unsigned value = unit;
+  do {
+    *--first = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  *--first = 'u';
+  *--first = '\\';
+  sink.PutString(first, static_cast<int>(end - first));
+}
+
+int RtfWriter::WriteTextByte(uint8_t byte) {
+  lastKind = 1;
+  if (IsPlainTextByte(byte)) {
+    if (EscapeFlags[byte]) sink.PutByte('\\');
+    sink.PutByte(byte);
+  } else {
+    PutHexEscape(sink, byte);
+    spaceWritten = 0;
+  }
+  return ResultOf(sink);
+}
+
+int RtfWriter::WriteUnicodeChar(uint16_t unit, uint8_t fallback) {
+  WriteUnicodeControlWord(sink, unit);
+  PutHexEscape(sink, fallback);
+  lastKind = 1;
+  spaceWritten = 0;
+  return ResultOf(sink);
+}
+
+int RtfWriter::WriteControlWord(const char* name, int nameLength, const char* paramText) {
+  sink.PutByte('\\');
+  sink.PutString(name, nameLength);
+  if (paramText != nullptr) sink.PutString(paramText, -1);
+  lastKind = 2;
+  spaceWritten = 0;
+  return ResultOf(sink);
+}
+
+int RtfWriter::WriteToken(const RtfToken& token) {
+  int result = WriteOk;
+  switch (token.kind) {
+    case TokenKind::Text:
+      if (token.isUnicode && token.unit > 0xFF) {
+        result = WriteUnicodeChar(token.unit, token.byteValue);
+      } else {
+        result = WriteTextByte(static_cast<uint8_t>(token.unit & 0xFF));
+      }
+      break;
+    case TokenKind::ControlWord: {
+      int nameLength = std::clamp(token.nameLength, 0, kTokenNameSize - 1);
+      result = WriteControlWord(token.name, nameLength, token.hasParam ? token.paramText : nullptr);
+      break;
+    }
+    case TokenKind::GroupOpen:
+    case TokenKind::GroupClose:
+      lastKind = 3;
+      spaceWritten = 0;
+      result = sink.PutByte(token.kind == TokenKind::GroupOpen ? '{' : '}') ? WriteOk : WriteFailed;
+      break;
+    case TokenKind::None:
+      break;
+  }
+  if (token.spaceDelimited) {
+    spaceWritten = 1;
+    sink.PutByte(' ');
+  }
+  return result;
+}
+
+}  // namespace lorvex

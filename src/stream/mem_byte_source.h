@@ -1,0 +1,55 @@
+// A ByteSource over a caller's buffer, ending after a byte count or at a terminating zero byte.
+//
+// Counted mode reports its end with the read that delivers the last byte; NUL-terminated mode
+// (length -1) delivers the zero byte itself and ends with it. The buffer stays the caller's and
+// must be writable: UngetByte stores the given byte back into it.
+#ifndef LORVEX_STREAM_MEM_BYTE_SOURCE_H_
+#define LORVEX_STREAM_MEM_BYTE_SOURCE_H_
+
+#include <cstdint>
+
+#include "stream/byte_source.h"
+
+namespace lorvex {
+
+class MemByteSource final : public ByteSource {
+ public:
+  // length -1: the buffer ends at its first zero byte; any other value is a byte count.
+  MemByteSource(uint8_t* buffer, int length);
+
+  int GetByte(uint8_t& out) override;
+  int PeekByte(uint8_t& out) override;
+  int UngetByte(int byte) override;
+  int GetUnit16(uint16_t& out) override;
+  int PeekUnit16(uint16_t& out) override;
+  int Mark() override;
+  int Reset() override;
+  int AtEnd() override { return state_.atEnd; }
+  int Close() override { return 1; }
+
+  // Back to the state right after construction; the end flag is computed afresh.
+  void Rewind();
+  // Bytes not yet delivered in counted mode; -1 in NUL-terminated mode.
+  int Remaining() const { return state_.remaining; }
+
+ private:
+  struct State {
+    int atEnd;
+    uint8_t* base;
+    uint8_t* cursor;
+    int length;
+    int remaining;
+  };
+
+  bool Counted() const { return state_.length != -1; }
+  // 1 when a whole 16-bit unit lies before the counted end (always 1 in NUL-terminated mode).
+  bool UnitAvailable() const { return !Counted() || state_.remaining >= 2; }
+
+  State state_;
+  State saved_;
+  int markValid_ = 0;
+};
+
+}  // namespace lorvex
+
+#endif  // LORVEX_STREAM_MEM_BYTE_SOURCE_H_
