@@ -183,7 +183,7 @@ std::string MemConvert(int from, int to, const std::string& document, int fontOp
 }
 
 const char kVniDocument[] =
-    "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 VNI-Times;}}\\f0 Vi\\'ea{\\b \\'e4}t Nam}";
+    "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 VNI-Times;}}\\f0 Vie{\\b \\'e4}t Nam}";
 
 TEST_F(ConvertCommandTest, ConvertsOneFileStandardInputAndManyFiles) {
   if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
@@ -218,11 +218,16 @@ TEST_F(ConvertCommandTest, ConvertsOneFileStandardInputAndManyFiles) {
 
 TEST_F(ConvertCommandTest, GenericFontsAndAFailedFileAmongGoodOnes) {
   if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
+  // ".VnAvant" has a face of its own in Unicode fonts, and a generic one.
+  const char kTcvn3Document[] = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 .VnAvant;}}\\f0 \\'b8}";
+  const std::string generic = MemConvert(LORVEX_TCVN3, LORVEX_UNICODE, kTcvn3Document, 1);
+  ASSERT_NE(generic, MemConvert(LORVEX_TCVN3, LORVEX_UNICODE, kTcvn3Document, 0));
+  Write("t.rtf", kTcvn3Document);
+  EXPECT_EQ(Run("--from TCVN3 --to UNICODE --generic-fonts t.rtf -o g.rtf").exitCode, 0);
+  EXPECT_TRUE(Read("g.rtf") == generic);
+
   Write("a.rtf", kVniDocument);
   Write("c.rtf", kVniDocument);
-  EXPECT_EQ(Run("--from VNI --to UNICODE --generic-fonts a.rtf -o g.rtf").exitCode, 0);
-  EXPECT_TRUE(Read("g.rtf") == MemConvert(LORVEX_VNI, LORVEX_UNICODE, kVniDocument, 1));
-
   CliResult mixed = Run("--from VNI --to UNICODE --output-dir out a.rtf missing.rtf c.rtf");
   EXPECT_EQ(mixed.exitCode, 1);
   EXPECT_NE(mixed.err.find("missing.rtf: "), std::string::npos);
