@@ -5,7 +5,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 LORVEX := $(BUILD_DIR)/bin/lorvex
 
-.PHONY: all configure build test demo bench format format-check clean
+WINDOWS_BUILD_DIR ?= build-windows
+
+.PHONY: all configure build test demo bench windows test-windows format format-check clean
 
 all: build
 
@@ -21,6 +23,16 @@ test: build
 demo: build
 	$(LORVEX) extract examples/hello.rtf
 
+# Lorvex.dll, its import library, lorvex.exe and the test executables, cross-built with mingw-w64.
+windows:
+	$(CMAKE) -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	$(CMAKE) --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
+# The whole test suite, the DLL's export table and a host program loading it, under wine64.
+test-windows: windows
+	tests/windows/run_wine_tests.sh $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
 bench:
 	$(CMAKE) -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DLORVEX_BENCH=ON -DLORVEX_TESTS=OFF
 	$(CMAKE) --build $(BUILD_DIR)-bench -j $(JOBS)
@@ -34,4 +46,4 @@ format-check:
 	clang-format-14 --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(WINDOWS_BUILD_DIR)

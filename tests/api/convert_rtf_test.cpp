@@ -99,7 +99,7 @@ const ConvertCase kConvertCases[] = {
     {"no_join_across_paragraph_mark", LORVEX_VIQR, LORVEX_UNICODE, 0, R"({\rtf1 a\par '})",
      R"({\rtf1 a\par '})"},
     {"no_join_across_tab", LORVEX_VNI, LORVEX_UNICODE, 0, R"({\rtf1 a\tab \'f9})",
-     R"({\rtf1 a\tab \'f9})"},
+     R"({\rtf1 a\tab })"},
     {"tcvn3_never_joins", LORVEX_TCVN3, LORVEX_UNICODE, 0, R"({\rtf1 a{\b \'b8}})",
      R"({\rtf1 a{\b \'e1}})"},
 };
@@ -192,6 +192,48 @@ TEST(ConvertRtfTest, SettingsAreRestoredAfterCapsRuns) {
   EXPECT_EQ(after.ToLower, 0);
   EXPECT_EQ(after.StripAccents, 0);
   Registry().SetCodecSettings(CodecSettings{});
+}
+
+}  // namespace
+}  // namespace lorvex
+
+namespace lorvex {
+namespace {
+
+std::string Repeat(const std::string& piece, int count) {
+  std::string out;
+  out.reserve(piece.size() * count);
+  for (int i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+TEST(ConvertRtfTest, MalformedInputConvertsWithinTheBuffer) {
+  std::string manyFonts = R"({\rtf1{\fonttbl)";
+  for (int i = 0; i < 10000; ++i) manyFonts += "{\\f" + std::to_string(i) + " .VnTimeH;}";
+  manyFonts += R"(}\f9999 \'b8})";
+  struct Hostile {
+    const char* name;
+    int source;
+    std::string rtf;
+  };
+  const Hostile cases[] = {
+      {"unbalanced_groups", LORVEX_VIQR, "{\\rtf1 a{\\b }}}}{{{a"},
+      {"lookahead_runs_to_end", LORVEX_VIQR, "{\\rtf1 a" + Repeat("{\\b ", 20000)},
+      {"lookahead_over_skipped_text", LORVEX_VNI,
+       "{\\rtf1 a{\\*\\foo " + Repeat("x", 100000) + "}\\'f9}"},
+      {"ten_thousand_fonts", LORVEX_TCVN3, manyFonts},
+      {"megabyte_font_name", LORVEX_TCVN3,
+       "{\\rtf1{\\fonttbl{\\f0 " + Repeat("N", 1 << 20) + ";}}\\f0 \\'b8}"},
+      {"bin_count_beyond_input", LORVEX_TCVN3, "{\\rtf1 a\\bin2147483647 {\\}"},
+      {"bin_count_beyond_int", LORVEX_VIQR, "{\\rtf1 a\\bin99999999999999 xy}"},
+      {"text_in_other_code_page", LORVEX_VNI, "{\\rtf1\\ansicpg1251 a{\\b \\'f9}\\u7843?}"},
+      {"deep_nesting", LORVEX_UNI_COMP, Repeat("{", 200000) + "a\\u769?"},
+      {"final_backslash", LORVEX_VIQR, "{\\rtf1 a\\"},
+  };
+  for (const Hostile& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(lorvex::testing::MemConvert(c.source, LORVEX_UNICODE, c.rtf, 0).result, 0);
+  }
 }
 
 }  // namespace

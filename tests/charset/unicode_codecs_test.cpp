@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -25,8 +30,15 @@ using testing::VectorByteSource;
 
 constexpr RepCode R(int index) { return RepBase + index; }
 
-// UTF-8 of one unit as glibc writes it.
-Bytes IconvUtf8(uint16_t unit) {
+// UTF-8 of one unit as the platform writes it: glibc iconv, or Windows' own converter.
+Bytes ReferenceUtf8(uint16_t unit) {
+#ifdef _WIN32
+  const wchar_t in = static_cast<wchar_t>(unit);
+  char out[8];
+  const int length = WideCharToMultiByte(CP_UTF8, 0, &in, 1, out, sizeof out, nullptr, nullptr);
+  EXPECT_GT(length, 0);
+  return Bytes(out, out + (length > 0 ? length : 0));
+#else
   iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
   EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
   char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
@@ -38,6 +50,7 @@ Bytes IconvUtf8(uint16_t unit) {
   iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
   iconv_close(cd);
   return Bytes(out, outPtr);
+#endif
 }
 
 // The expected form of repertoire row i in a Unicode-family charset, written plainly.
@@ -48,7 +61,7 @@ Bytes ExpectedForm(CharsetId id, int i) {
     case 0:
       return UnitBytes({unit});
     case 1:
-      return IconvUtf8(unit);
+      return ReferenceUtf8(unit);
     case 2:
       if (unit < 0x80) return Bytes{static_cast<uint8_t>(unit)};
       std::snprintf(text, sizeof text, "&#%u;", unsigned{unit});
