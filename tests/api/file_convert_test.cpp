@@ -3,14 +3,18 @@
 #include "api/file_convert.h"
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,9 +57,9 @@ int FailAfterWriting(int, int, ByteSource&, ByteSink& output, int) {
 class FileConvertTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/lorvex-file-convert-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    dir_ = fs::temp_directory_path() / ("lorvex-file-convert-" + std::to_string(stamp));
+    ASSERT_TRUE(fs::create_directory(dir_));
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -89,6 +93,7 @@ class FileConvertTest : public ::testing::Test {
   fs::path dir_;
 };
 
+#if !defined(_WIN32)  // child processes
 // Runs body in a child process and returns its exit status (-1 when it did not exit).
 int InChild(const std::function<int()>& body) {
   std::fflush(nullptr);
@@ -98,6 +103,8 @@ int InChild(const std::function<int()>& body) {
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+#endif
 
 TEST_F(FileConvertTest, ConvertsToANewFileAndInPlace) {
   Write("in.rtf", "abc");
@@ -139,6 +146,7 @@ TEST_F(FileConvertTest, MissingInputGives3AndCreatesNothing) {
   EXPECT_TRUE(Names().empty());
 }
 
+#if !defined(_WIN32)  // a directory opened as a file fails on read
 TEST_F(FileConvertTest, UnreadableInputGives3AndLeavesTheOutput) {
   fs::create_directory(dir_ / "folder");
   Write("out.rtf", "old");
@@ -146,6 +154,8 @@ TEST_F(FileConvertTest, UnreadableInputGives3AndLeavesTheOutput) {
   EXPECT_EQ(Read("out.rtf"), "old");
   EXPECT_EQ(Names(), (std::set<std::string>{"folder", "out.rtf"}));
 }
+
+#endif
 
 TEST_F(FileConvertTest, OutputThatCannotBeCreatedOrPutInPlaceGives4) {
   struct Case {
@@ -171,6 +181,7 @@ TEST_F(FileConvertTest, OutputThatCannotBeCreatedOrPutInPlaceGives4) {
   }
 }
 
+#if !defined(_WIN32)
 TEST_F(FileConvertTest, OutputFailingMidwayGives6AndKeepsTheOldOutput) {
   struct Case {
     const char* name;
@@ -251,6 +262,8 @@ TEST_F(FileConvertTest, StandardOutputGetsTheWholeConversion) {
   EXPECT_EQ(Read("stdout.rtf"), "ABC");
 }
 
+#endif
+
 TEST_F(FileConvertTest, StreamConversionLeavesTheCallersStreamsOpenWhereItStopped) {
   Write("in.rtf", "abcdef");
   FILE* input = std::fopen(PathOf("in.rtf").c_str(), "rb");
@@ -272,6 +285,7 @@ TEST_F(FileConvertTest, StreamConversionLeavesTheCallersStreamsOpenWhereItStoppe
   EXPECT_EQ(Read("out.rtf"), "b!");
 }
 
+#if defined(__linux__)  // /dev/full
 TEST_F(FileConvertTest, StreamConversionIntoAFullDeviceGives6) {
   Write("in.rtf", "abc");
   FILE* input = std::fopen(PathOf("in.rtf").c_str(), "rb");
@@ -285,6 +299,8 @@ TEST_F(FileConvertTest, StreamConversionIntoAFullDeviceGives6) {
   std::fclose(input);
   std::fclose(full);
 }
+
+#endif
 
 // The tests below run the real conversion through the exports.
 
@@ -362,6 +378,7 @@ TEST_F(FileConvertTest, FilesConvertToTheSameBytesAsMemory) {
   EXPECT_GT(examples, 0);
 }
 
+#if !defined(_WIN32)
 TEST_F(FileConvertTest, PipedDocumentConvertsAsTheSameFileWithMarksJoined) {
   if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
   // The VNI "a" and its acute mark 0xF9 are split by formatting: joining them looks ahead.
@@ -408,6 +425,8 @@ TEST_F(FileConvertTest, PipedDocumentConvertsAsTheSameFileWithMarksJoined) {
     EXPECT_TRUE(Read("from_pipe.rtf") == want) << Read("from_pipe.rtf").substr(0, 200);
   }
 }
+
+#endif
 
 TEST_F(FileConvertTest, ExportsReportFailuresOfTheRealConversion) {
   if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";

@@ -1,4 +1,5 @@
-// The lorvex convert command, run as a process in a scratch directory.
+// The lorvex convert command, run as a process in a scratch directory through a POSIX shell.
+#if !defined(_WIN32)
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -235,3 +236,5 @@ TEST_F(ConvertCommandTest, GenericFontsAndAFailedFileAmongGoodOnes) {
 }
 
 }  // namespace
+
+#endif  // !defined(_WIN32)
