@@ -16,12 +16,8 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-#define LORVEX_ISATTY _isatty
-#define LORVEX_FILENO _fileno
 #else
 #include <unistd.h>
-#define LORVEX_ISATTY isatty
-#define LORVEX_FILENO fileno
 #endif
 
 namespace lorvex::cli {
@@ -66,6 +62,14 @@ struct Job {
   std::string name;    // how failures name it
   std::string error;   // set when the job cannot run
 };
+
+bool StderrIsTerminal() {
+#if defined(_WIN32)
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(fileno(stderr)) != 0;
+#endif
+}
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "lorvex convert: %s\nRun 'lorvex convert --help' for the options.\n",
@@ -288,8 +292,7 @@ int RunConvert(int argc, char** argv) {
     }
   }
 
-  Progress progress(jobs.size() > 1 && !options.quiet && LORVEX_ISATTY(LORVEX_FILENO(stderr)),
-                    jobs.size());
+  Progress progress(jobs.size() > 1 && !options.quiet && StderrIsTerminal(), jobs.size());
   int fontOption = options.genericFonts ? 1 : 0;
   int exitCode = kExitOk;
   for (size_t i = 0; i < jobs.size(); ++i) {

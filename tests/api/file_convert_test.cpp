@@ -3,14 +3,18 @@
 #include "api/file_convert.h"
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,9 +57,9 @@ int FailAfterWriting(int, int, ByteSource&, ByteSink& output, int) {
 class FileConvertTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/lorvex-file-convert-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    dir_ = fs::temp_directory_path() / ("lorvex-file-convert-" + std::to_string(stamp));
+    ASSERT_TRUE(fs::create_directory(dir_));
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -89,6 +93,7 @@ class FileConvertTest : public ::testing::Test {
   fs::path dir_;
 };
 
+#if !defined(_WIN32)  // child processes
 // Runs body in a child process and returns its exit status (-1 when it did not exit).
 int InChild(const std::function<int()>& body) {
   std::fflush(nullptr);
@@ -98,6 +103,8 @@ int InChild(const std::function<int()>& body) {
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+#endif
 
 TEST_F(FileConvertTest, ConvertsToANewFileAndInPlace) {
   Write("in.rtf", "abc");
@@ -139,6 +146,7 @@ TEST_F(FileConvertTest, MissingInputGives3AndCreatesNothing) {
   EXPECT_TRUE(Names().empty());
 }
 
+#if !defined(_WIN32)  // a directory opened as a file fails on read
 TEST_F(FileConvertTest, UnreadableInputGives3AndLeavesTheOutput) {
   fs::create_directory(dir_ / "folder");
   Write("out.rtf", "old");
@@ -146,6 +154,8 @@ TEST_F(FileConvertTest, UnreadableInputGives3AndLeavesTheOutput) {
   EXPECT_EQ(Read("out.rtf"), "old");
   EXPECT_EQ(Names(), (std::set<std::string>{"folder", "out.rtf"}));
 }
+
+#endif
 
 TEST_F(FileConvertTest, OutputThatCannotBeCreatedOrPutInPlaceGives4) {
   struct Case {
@@ -171,6 +181,7 @@ TEST_F(FileConvertTest, OutputThatCannotBeCreatedOrPutInPlaceGives4) {
   }
 }
 
+#if !defined(_WIN32)
 TEST_F(FileConvertTest, OutputFailingMidwayGives6AndKeepsTheOldOutput) {
   struct Case {
     const char* name;
@@ -251,6 +262,8 @@ TEST_F(FileConvertTest, StandardOutputGetsTheWholeConversion) {
   EXPECT_EQ(Read("stdout.rtf"), "ABC");
 }
 
+#endif
+
 TEST_F(FileConvertTest, StreamConversionLeavesTheCallersStreamsOpenWhereItStopped) {
   Write("in.rtf", "abcdef");
   FILE* input = std::fopen(PathOf("in.rtf").c_str(), "rb");
@@ -272,6 +285,7 @@ TEST_F(FileConvertTest, StreamConversionLeavesTheCallersStreamsOpenWhereItStoppe
   EXPECT_EQ(Read("out.rtf"), "b!");
 }
 
+#if defined(__linux__)  // /dev/full
 TEST_F(FileConvertTest, StreamConversionIntoAFullDeviceGives6) {
   Write("in.rtf", "abc");
   FILE* input = std::fopen(PathOf("in.rtf").c_str(), "rb");
@@ -286,6 +300,8 @@ TEST_F(FileConvertTest, StreamConversionIntoAFullDeviceGives6) {
   std::fclose(full);
 }
 
+#endif
+
 // The tests below run the real conversion through the exports.
 
 bool DriverReady() {
@@ -297,9 +313,6 @@ bool DriverReady() {
   return RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input, output, &inputLength, &outputSize, 0) ==
          LORVEX_OK;
 }
-
-#define REQUIRE_DRIVER() \
-  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build"
 
 // The memory export's output (without its terminator), or "" with result set.
 std::string MemConvert(int from, int to, const std::string& document, int fontOption, int& result) {
@@ -338,7 +351,7 @@ int ExampleCharset(const std::string& name) {
 }
 
 TEST_F(FileConvertTest, FilesConvertToTheSameBytesAsMemory) {
-  REQUIRE_DRIVER();
+  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
   const int kTargets[] = {LORVEX_UNICODE, LORVEX_UTF8, LORVEX_TCVN3, LORVEX_VNI, LORVEX_VIQR};
   int examples = 0;
   for (const auto& entry : fs::directory_iterator(LORVEX_EXAMPLES_DIR)) {
@@ -365,8 +378,9 @@ TEST_F(FileConvertTest, FilesConvertToTheSameBytesAsMemory) {
   EXPECT_GT(examples, 0);
 }
 
+#if !defined(_WIN32)
 TEST_F(FileConvertTest, PipedDocumentConvertsAsTheSameFileWithMarksJoined) {
-  REQUIRE_DRIVER();
+  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
   // The VNI "a" and its acute mark 0xF9 are split by formatting: joining them looks ahead.
   const std::string kDocuments[] = {
       "{\\rtf1 a{\\b \\'f9}}",
@@ -412,8 +426,10 @@ TEST_F(FileConvertTest, PipedDocumentConvertsAsTheSameFileWithMarksJoined) {
   }
 }
 
+#endif
+
 TEST_F(FileConvertTest, ExportsReportFailuresOfTheRealConversion) {
-  REQUIRE_DRIVER();
+  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
   Write("in.rtf", "{\\rtf1 a{\\b \\'f9}}");
   Write("out.rtf", "old");
   EXPECT_EQ(RtfFileConvert(LORVEX_VNI, LORVEX_UNICODE, PathOf("missing.rtf").c_str(),

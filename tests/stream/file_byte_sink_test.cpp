@@ -39,6 +39,7 @@ TEST(FileByteSinkTest, FailedWriteIsStickyAndWithoutStreamEverythingIsRefused) {
   EXPECT_EQ(unattached.PutByte('a'), 0);
   EXPECT_EQ(unattached.IsGood(), 0);
 
+#if defined(__linux__)
   FILE* full = std::fopen("/dev/full", "wb");
   ASSERT_NE(full, nullptr);
   std::setvbuf(full, nullptr, _IONBF, 0);
@@ -51,6 +52,7 @@ TEST(FileByteSinkTest, FailedWriteIsStickyAndWithoutStreamEverythingIsRefused) {
   EXPECT_EQ(sink.PutUnit16(0x41), 0);
   EXPECT_EQ(sink.IsGood(), 0);
   std::fclose(full);
+#endif
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include "stream/file_byte_source.h"
 
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +18,20 @@
 
 namespace lorvex {
 namespace {
+
+#if defined(_WIN32)
+int MakePipe(int fds[2]) { return _pipe(fds, 4096, _O_BINARY); }
+FILE* OpenFd(int fd) { return _fdopen(fd, "rb"); }
+long WriteFd(int fd, const char* data, size_t size) {
+  return _write(fd, data, static_cast<unsigned>(size));
+}
+void CloseFd(int fd) { _close(fd); }
+#else
+int MakePipe(int fds[2]) { return pipe(fds); }
+FILE* OpenFd(int fd) { return fdopen(fd, "rb"); }
+long WriteFd(int fd, const char* data, size_t size) { return write(fd, data, size); }
+void CloseFd(int fd) { close(fd); }
+#endif
 
 FILE* FileWith(const std::string& data) {
   FILE* file = std::tmpfile();
@@ -25,16 +45,16 @@ class PipeWith {
  public:
   explicit PipeWith(const std::string& data) {
     int fds[2];
-    if (pipe(fds) != 0) return;
-    read_ = fdopen(fds[0], "rb");
+    if (MakePipe(fds) != 0) return;
+    read_ = OpenFd(fds[0]);
     writer_ = std::thread([data, fd = fds[1]] {
       size_t done = 0;
       while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        long n = WriteFd(fd, data.data() + done, data.size() - done);
         if (n <= 0) break;
         done += static_cast<size_t>(n);
       }
-      close(fd);
+      CloseFd(fd);
     });
   }
   ~PipeWith() {
@@ -115,6 +135,7 @@ TEST(FileByteSourceTest, UnitsAreLowByteFirstAndALoneLastByteEndsTheInput) {
   std::fclose(file);
 }
 
+#if !defined(_WIN32)
 TEST(FileByteSourceTest, ReadErrorStopsReadingAndIsNotTakenForTheEnd) {
   // Reading a directory opened as a file fails on Linux with EISDIR.
   FILE* directory = std::fopen(".", "rb");
@@ -129,6 +150,7 @@ TEST(FileByteSourceTest, ReadErrorStopsReadingAndIsNotTakenForTheEnd) {
   EXPECT_EQ(source.Mark(), 0);
   std::fclose(directory);
 }
+#endif
 
 TEST(FileByteSourceTest, GivesBackToTheCallersStreamWhatWasNotRead) {
   FILE* file = FileWith("xyz");

@@ -1,4 +1,5 @@
-// The lorvex convert command, run as a process in a scratch directory.
+// The lorvex convert command, run as a process in a scratch directory through a POSIX shell.
+#if !defined(_WIN32)
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -170,9 +171,6 @@ bool DriverReady() {
          LORVEX_OK;
 }
 
-#define REQUIRE_DRIVER() \
-  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build"
-
 std::string MemConvert(int from, int to, const std::string& document, int fontOption) {
   std::vector<unsigned char> input(document.begin(), document.end());
   std::vector<unsigned char> output(document.size() * 16 + 1024);
@@ -186,10 +184,10 @@ std::string MemConvert(int from, int to, const std::string& document, int fontOp
 }
 
 const char kVniDocument[] =
-    "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 VNI-Times;}}\\f0 Vi\\'ea{\\b \\'e4}t Nam}";
+    "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 VNI-Times;}}\\f0 Vie{\\b \\'e4}t Nam}";
 
 TEST_F(ConvertCommandTest, ConvertsOneFileStandardInputAndManyFiles) {
-  REQUIRE_DRIVER();
+  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
   const std::string want = MemConvert(LORVEX_VNI, LORVEX_UNICODE, kVniDocument, 0);
   Write("a.rtf", kVniDocument);
   Write("b.rtf", kVniDocument);
@@ -220,12 +218,17 @@ TEST_F(ConvertCommandTest, ConvertsOneFileStandardInputAndManyFiles) {
 }
 
 TEST_F(ConvertCommandTest, GenericFontsAndAFailedFileAmongGoodOnes) {
-  REQUIRE_DRIVER();
+  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
+  // ".VnAvant" has a face of its own in Unicode fonts, and a generic one.
+  const char kTcvn3Document[] = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 .VnAvant;}}\\f0 \\'b8}";
+  const std::string generic = MemConvert(LORVEX_TCVN3, LORVEX_UNICODE, kTcvn3Document, 1);
+  ASSERT_NE(generic, MemConvert(LORVEX_TCVN3, LORVEX_UNICODE, kTcvn3Document, 0));
+  Write("t.rtf", kTcvn3Document);
+  EXPECT_EQ(Run("--from TCVN3 --to UNICODE --generic-fonts t.rtf -o g.rtf").exitCode, 0);
+  EXPECT_TRUE(Read("g.rtf") == generic);
+
   Write("a.rtf", kVniDocument);
   Write("c.rtf", kVniDocument);
-  EXPECT_EQ(Run("--from VNI --to UNICODE --generic-fonts a.rtf -o g.rtf").exitCode, 0);
-  EXPECT_TRUE(Read("g.rtf") == MemConvert(LORVEX_VNI, LORVEX_UNICODE, kVniDocument, 1));
-
   CliResult mixed = Run("--from VNI --to UNICODE --output-dir out a.rtf missing.rtf c.rtf");
   EXPECT_EQ(mixed.exitCode, 1);
   EXPECT_NE(mixed.err.find("missing.rtf: "), std::string::npos);
@@ -233,3 +236,5 @@ TEST_F(ConvertCommandTest, GenericFontsAndAFailedFileAmongGoodOnes) {
 }
 
 }  // namespace
+
+#endif  // !defined(_WIN32)
