@@ -69,7 +69,10 @@ TEST_F(ExtractCommandTest, WritesSurrogatesAsValidUtf8) {
   // U+1F600 as a pair of \u escapes, then a low and a high surrogate standing alone.
   Write("doc.rtf", "{\\rtf1 a\\u55357?\\u56832?b\\u56832?c\\u55357?}");
   EXPECT_EQ(Run("doc.rtf"), 0);
-  EXPECT_EQ(Read("stdout.txt"), "a\xf0\x9f\x98\x80" "b\xef\xbf\xbd" "c\xef\xbf\xbd");
+  EXPECT_EQ(Read("stdout.txt"),
+            "a\xf0\x9f\x98\x80"
+            "b\xef\xbf\xbd"
+            "c\xef\xbf\xbd");
 }
 
 TEST_F(ExtractCommandTest, WritesAnOutputFileWhole) {
