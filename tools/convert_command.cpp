@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <io.h>
 #else
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -282,6 +283,11 @@ int RunConvert(int argc, char** argv) {
       return kExitFailure;
     }
   }
+#if !defined(_WIN32)
+  // Beyond the file size limit a write must fail (and the conversion clean up after itself)
+  // rather than the signal end the process with a temporary file left behind.
+  signal(SIGXFSZ, SIG_IGN);
+#endif
   std::vector<Job> jobs = PlanJobs(options);
   for (const Job& job : jobs) {
     if (job.output.empty()) {

@@ -51,6 +51,12 @@ int IsUnicodeSkipCount(const RtfToken& token) {
          token.name[1] == 'c';
 }
 
+// \pnfN: the font of the paragraph-numbering text in its group (a bullet in Symbol, say).
+int IsNumberingFont(const RtfToken& token) {
+  return IsSpecial(token, kAssociatedFontCode) && token.nameLength == 3 &&
+         std::memcmp(token.name, "pnf", 3) == 0;
+}
+
 int IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 class Conversion final {
@@ -178,6 +184,11 @@ class Conversion final {
 
   void CopyToken() {
     const int hich = IsSpecial(reader_.token, kHighAnsiCode);
+    if (IsNumberingFont(reader_.token)) {
+      // The numbering text that follows is set in this font until the group ends.
+      const RtfToken& token = reader_.token;
+      reader_.SelectFont(token.hasParam ? token.param : RowOf(token)->defaultParam);
+    }
     WriteCopied(reader_.token);
     reader_.NextToken();
     if (!hich) return;

@@ -41,6 +41,11 @@ const ConvertCase kConvertCases[] = {
     {"hich_af_makes_associated_font_current", LORVEX_TCVN3, LORVEX_UNICODE, 0,
      R"({\rtf1{\fonttbl{\f0 .VnTime;}{\f2 .VnTimeH;}}\f0 \'b8\hich\af2 \'b8})",
      R"({\rtf1{\fonttbl{\f0 Times New Roman;}{\f2 Times New Roman;}}\f0 \'e1\hich\af2 \'c1})"},
+    {"numbering_text_in_symbol_pnf_copied", LORVEX_TCVN3, LORVEX_UNICODE, 0,
+     R"({\rtf1{\fonttbl{\f0 .VnTime;}{\f3\fcharset2 Symbol;}{\f5 .VnTimeH;}}\f0)"
+     R"({\*\pn\pnlvlblt\pnf3{\pntxtb\'b7}}{\*\pn\pnlvlbody\pnf5{\pntxta \'b8}}\'b8})",
+     R"({\rtf1{\fonttbl{\f0 Times New Roman;}{\f3\fcharset2 Symbol;}{\f5 Times New Roman;}}\f0)"
+     R"({\*\pn\pnlvlblt\pnf3{\pntxtb\'b7}}{\*\pn\pnlvlbody\pnf5{\pntxta \'c1}}\'e1})"},
     {"symbol_font_text_copied", LORVEX_TCVN3, LORVEX_UNICODE, 0,
      R"({\rtf1{\fonttbl{\f0\fcharset0 .VnTime;}{\f3\fnil\fcharset2 Symbol;}}\f0 \'b8{\f3 \'b7}})",
      R"({\rtf1{\fonttbl{\f0\fcharset0 Times New Roman;}{\f3\fnil\fcharset2 Symbol;}}\f0 \'e1{\f3 \'b7}})"},

@@ -56,8 +56,10 @@ class ConvertCommandTest : public ::testing::Test {
 
   // Runs "lorvex convert ARGS" in the work directory; input, when given, is its standard input
   // (through a pipe).
-  CliResult Run(const std::string& arguments, const std::string* input = nullptr) const {
-    std::string command = "cd '" + work_.string() + "' && ";
+  // limit: the shell's "ulimit -f" command that precedes the run, or "".
+  CliResult Run(const std::string& arguments, const std::string* input = nullptr,
+                const std::string& limit = "") const {
+    std::string command = "cd '" + work_.string() + "' && " + limit;
     if (input != nullptr) {
       std::ofstream(root_ / "stdin", std::ios::binary) << *input;
       command += "cat '" + (root_ / "stdin").string() + "' | ";
@@ -215,6 +217,22 @@ TEST_F(ConvertCommandTest, ConvertsOneFileStandardInputAndManyFiles) {
   EXPECT_TRUE(Read("a.rtf") == want);
   EXPECT_TRUE(Read("b.rtf") == want);
   EXPECT_EQ(Names(work_), (std::set<std::string>{"a.rtf", "b.rtf", "one.rtf", "piped.rtf", "out"}));
+}
+
+TEST_F(ConvertCommandTest, OutputBeyondTheFileSizeLimitFailsAndLeavesNoTemporaryFile) {
+  // 4 blocks of 1024 bytes: the output of this document cannot be written.
+  const std::string document = "{\\rtf1 " + std::string(20000, 'x') + "}";
+  Write("a.rtf", document);
+  Write("old.rtf", "old");
+  const std::string limit = "ulimit -f 4; ";
+  CliResult toFile = Run("--from VNI --to UNICODE a.rtf -o old.rtf", nullptr, limit);
+  EXPECT_EQ(toFile.exitCode, 1);
+  EXPECT_NE(toFile.err.find("a.rtf: writing old.rtf failed"), std::string::npos) << toFile.err;
+  EXPECT_EQ(Read("old.rtf"), "old");
+  CliResult inPlace = Run("--from VNI --to UNICODE --in-place a.rtf", nullptr, limit);
+  EXPECT_EQ(inPlace.exitCode, 1);
+  EXPECT_TRUE(Read("a.rtf") == document);
+  EXPECT_EQ(Names(work_), (std::set<std::string>{"a.rtf", "old.rtf"}));
 }
 
 TEST_F(ConvertCommandTest, GenericFontsAndAFailedFileAmongGoodOnes) {
