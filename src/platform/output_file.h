@@ -21,7 +21,9 @@ class OutputFile final {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Creates the temporary file for outputPath. 1 on success; 0 (errno set) when it cannot be
-  // created.
+  // created. A symbolic link is followed, so the file it names is replaced and the link stays;
+  // an output that is not a regular file (a device, a pipe) is written directly, since it
+  // cannot be replaced.
   int Create(const char* outputPath);
   // The temporary file's stream, open for binary writing; null before Create.
   FILE* stream() const { return file_; }
@@ -43,6 +45,7 @@ class OutputFile final {
   std::string temporary_;
   FILE* file_ = nullptr;
   int created_ = 0;  // temporary_ names a file of ours that is not committed
+  int direct_ = 0;   // the output is a device or a pipe: written where it stands
 };
 
 }  // namespace lorvex

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/output_file.h"
 
@@ -18,9 +19,27 @@ int OutputFile::Create(const char* outputPath) {
   Discard();
   target_ = outputPath;
   struct stat old;
+  if (stat(outputPath, &old) == 0 && !S_ISREG(old.st_mode)) {
+    // Renaming over /dev/null or a named pipe would put a plain file in its place.
+    if (S_ISDIR(old.st_mode)) {
+      errno = EISDIR;
+      return 0;
+    }
+    file_ = std::fopen(outputPath, "wb");
+    direct_ = file_ != nullptr ? 1 : 0;
+    return direct_;
+  }
+  struct stat link;
+  if (lstat(outputPath, &link) == 0 && S_ISLNK(link.st_mode)) {
+    char* resolved = realpath(outputPath, nullptr);
+    if (resolved != nullptr) {
+      target_ = resolved;
+      std::free(resolved);
+    }
+  }
   // A new output is created with the usual mode (0666 less the umask, applied by the
   // system); one that replaces a file stays private until Commit gives it that file's mode.
-  mode_t mode = stat(outputPath, &old) == 0 ? 0600 : 0666;
+  mode_t mode = stat(target_.c_str(), &old) == 0 ? 0600 : 0666;
   std::string prefix = DirectoryPrefix(target_);
   int fd = -1;
   for (int attempt = 0; attempt < kCreateAttempts && fd < 0; ++attempt) {
@@ -46,6 +65,16 @@ int OutputFile::Commit() {
   int error = 0;
   bool written = std::fflush(file_) == 0;
   if (!written) error = errno;
+  if (direct_) {
+    if (std::fclose(file_) != 0 && written) {
+      written = false;
+      error = errno;
+    }
+    file_ = nullptr;
+    direct_ = 0;
+    errno = error;
+    return written ? 0 : 6;
+  }
   struct stat old;
   if (written && stat(target_.c_str(), &old) == 0) {
     // A file system without permission bits refuses this; the conversion still stands.
@@ -78,6 +107,7 @@ void OutputFile::Discard() {
   file_ = nullptr;
   if (created_) unlink(temporary_.c_str());
   created_ = 0;
+  direct_ = 0;
   errno = error;
 }
 

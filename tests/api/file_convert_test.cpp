@@ -222,6 +222,35 @@ TEST_F(FileConvertTest, ReplacedFileKeepsItsPermissionBitsAndANewFileGetsTheUsua
   EXPECT_EQ(Read("out.rtf"), "ABC");
 }
 
+#if !defined(_WIN32)
+TEST_F(FileConvertTest, LinkedOutputReplacesItsTargetAndPipesAreWrittenWhereTheyStand) {
+  Write("in.rtf", "abc");
+  Write("target.rtf", "old");
+  fs::create_symlink("target.rtf", PathOf("link.rtf"));
+  EXPECT_EQ(Convert(CopyUpperWithLookahead, "in.rtf", "link.rtf"), LORVEX_OK);
+  EXPECT_TRUE(fs::is_symlink(PathOf("link.rtf")));
+  EXPECT_EQ(Read("target.rtf"), "ABC");
+
+  // A pipe (like /dev/null or /dev/stdout) cannot be replaced by a file: it is written to.
+  ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
+  std::string received;
+  pid_t pid = fork();
+  if (pid == 0) _exit(Convert(CopyUpperWithLookahead, "in.rtf", "fifo") == LORVEX_OK ? 0 : 1);
+  {
+    std::ifstream in(PathOf("fifo"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    received = text.str();
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(received, "ABC");
+  EXPECT_EQ(fs::status(PathOf("fifo")).type(), fs::file_type::fifo);
+  EXPECT_EQ(Names(), (std::set<std::string>{"fifo", "in.rtf", "link.rtf", "target.rtf"}));
+}
+#endif
+
 TEST_F(FileConvertTest, StandardInputFromAPipeConvertsAsTheSameFile) {
   // Larger than a pipe's buffer, so the conversion reads while the document is still coming.
   std::string document;
