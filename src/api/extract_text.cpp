@@ -37,6 +37,7 @@ uint16_t HighByteToUnit(int codePage, uint8_t byte) {
 int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
   RtfReader reader(input);
   reader.plainTextMode = 1;
+  reader.symbolFontCodePage = kSymbolCodePage;
   if (reader.NextToken() == ReadOk) {
     for (; reader.token.kind != TokenKind::None; reader.NextToken()) {
       const RtfToken& token = reader.token;

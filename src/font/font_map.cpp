@@ -29,7 +29,6 @@ void TrimView(const char*& name, int& length) {
 constexpr int kFontNameBytes = 99;
 // The \fcharset lookahead gives up (and treats the font as known) after this many tokens.
 constexpr int kCharsetLookaheadTokens = 1024;
-constexpr int kSymbolCharset = 2;
 
 bool IsFontNameText(const RtfReader& reader) {
   return reader.destination == RtfDestination::FontEntry && reader.token.kind == TokenKind::Text &&

@@ -335,11 +335,14 @@ int RtfReader::ApplySpecial(int code, int n) {
       if (plainTextMode) starPending_ = 1;
       return ReadOk;
     case kSpecialUnicode:
-      return n > 0 ? ReadUnicodeChar() : ReadOk;
+      // RTF writes characters above U+7FFF as negative numbers (\u-3913 is U+F0B7).
+      return n > 0 || (n < 0 && n >= kMinUnicodeParam) ? ReadUnicodeChar() : ReadOk;
     case kSpecialFontCharset:
       if (destination == RtfDestination::FontEntry) {
         if (FontInfo* info = fonts.Find(fontNumber)) {
-          info->codePage = CharsetToCodePage(n, defaultCodePage);
+          info->codePage = n == kSymbolCharset && symbolFontCodePage != 0
+                               ? symbolFontCodePage
+                               : CharsetToCodePage(n, defaultCodePage);
           info->charset = n;
         }
       }

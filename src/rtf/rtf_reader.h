@@ -30,6 +30,9 @@ enum ReadResult : int {
 
 // Windows' code page of symbol fonts (\fcharset2): text bytes stay raw, as in 1252.
 constexpr int kSymbolCodePage = 42;
+constexpr int kSymbolCharset = 2;
+// The most negative \uN parameter: signed 16-bit, as RTF writes units above 0x7FFF.
+constexpr int kMinUnicodeParam = -32768;
 
 struct FontInfo {
   int number = 0;
@@ -77,6 +80,9 @@ class RtfReader final {
   // State read by callers (plainTextMode is also set by them).
   RtfToken token;
   int plainTextMode = 0;
+  // When non-zero, a \fcharset2 font gets this code page at once (extraction knows no font
+  // tables); the conversion leaves it 0 and decides by the font's name.
+  int symbolFontCodePage = 0;
   RtfDestination destination = RtfDestination::Normal;
   int inBinary = 0;
   int defaultCodePage = 1252;

@@ -77,6 +77,8 @@ const ConvertCase kConvertCases[] = {
      R"({\rtf1\b\'b8})", R"({\rtf1\b a\'f9})"},
     {"escape_after_undelimited_control_word_needs_no_space", LORVEX_TCVN3, LORVEX_UNICODE, 0,
      R"({\rtf1\b\'b8\~\'b8})", R"({\rtf1\b\'e1\~\'e1})"},
+    {"negative_unicode_is_a_character_not_a_mark", LORVEX_VIQR, LORVEX_UNICODE, 0,
+     R"({\rtf1 a\u-3913 ?b})", R"({\rtf1 a\u61623\'3fb})"},
     {"uc0_written_as_uc1", LORVEX_UNICODE, LORVEX_UNICODE, 0, R"({\rtf1\uc0\u7879 t})",
      R"({\rtf1\uc1\u7879\'3ft})"},
     {"uc2_written_as_uc1", LORVEX_UNICODE, LORVEX_UNICODE, 0, R"({\rtf1\uc2 \u7879??t})",

@@ -124,6 +124,8 @@ TEST(ExtractTextTest, ExtractsBodyTextInBothForms) {
       {"unicode_then_unicode", "\\u7843\\u7845?", "??", u"\u1ea3\u1ea5"},
       {"uc0", "\\uc0\\u7879 t", "?t", u"\u1ec7t"},
       {"uc2", "\\uc2\\u7879 abc", "ac", u"\u1ec7c"},
+      {"unicode_negative", "\\u-3913?", "?", u"\uf0b7"},
+      {"symbol_font", "{\\fonttbl{\\f3\\fcharset2 Symbol;}}\\f3\\'b7 a", "\xb7 a", u"\uf0b7 a"},
       {"uc_scoped", "{\\uc0\\u7879}\\u7879 t", "?t", u"\u1ec7\u1ec7"},
   };
   for (const Case& c : cases) {
