@@ -62,7 +62,8 @@ bool ReadAll(const std::string& path, std::string& data, std::string& error) {
 bool WriteAll(const std::string& path, const std::string& data, std::string& error) {
   if (IsStdStream(path)) {
     SetBinary(stdout);
-    if (std::fwrite(data.data(), 1, data.size(), stdout) != data.size() || std::fflush(stdout) != 0) {
+    if (std::fwrite(data.data(), 1, data.size(), stdout) != data.size() ||
+        std::fflush(stdout) != 0) {
       error = "standard output: " + Reason();
       return false;
     }
@@ -80,8 +81,11 @@ bool WriteAll(const std::string& path, const std::string& data, std::string& err
   name.insert(name.end(), kPattern, kPattern + sizeof kPattern);
   int fd = mkstemp(name.data());
   FILE* out = fd < 0 ? nullptr : fdopen(fd, "wb");
-  if (out == nullptr && fd >= 0) close(fd);
   std::string temp(name.data());
+  if (out == nullptr && fd >= 0) {
+    close(fd);
+    std::remove(temp.c_str());  // leave no empty temporary file behind
+  }
 #endif
   if (out == nullptr) {
     error = path + ": " + Reason();

@@ -1,12 +1,159 @@
+// lorvex extract: the plain text of an RTF document, as UTF-8, UTF-16LE or the library's bytes.
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "cli_io.h"
 #include "commands.h"
+#include "lorvex.h"
 
 namespace lorvex::cli {
+namespace {
 
-int RunExtract(int, char**) {
-  std::fputs("lorvex: 'extract' is not available yet\n", stderr);
-  return kExitFailure;
+const char kExtractUsage[] =
+    "Usage: lorvex extract [FILE|-] [-o OUT] [--encoding utf-8|utf-16le|bytes]\n"
+    "\n"
+    "Prints the plain text of an RTF document (standard input when FILE is - or absent).\n"
+    "  -o, --output OUT   write to OUT instead of standard output\n"
+    "  --encoding ENC     utf-8 (default), utf-16le, or bytes (the document's 8-bit text)\n"
+    "  --help             show this help\n";
+
+enum class Encoding { Utf8, Utf16Le, Bytes };
+
+bool ParseEncoding(const char* name, Encoding& encoding) {
+  struct Entry {
+    const char* name;
+    Encoding encoding;
+  };
+  const Entry kEncodings[] = {
+      {"utf-8", Encoding::Utf8}, {"utf-16le", Encoding::Utf16Le}, {"bytes", Encoding::Bytes}};
+  for (const Entry& entry : kEncodings) {
+    if (std::strcmp(name, entry.name) == 0) {
+      encoding = entry.encoding;
+      return true;
+    }
+  }
+  return false;
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "lorvex extract: %s\n%s", message.c_str(), kExtractUsage);
+  return kExitUsage;
+}
+
+// Units are single UTF-16 units (the extraction makes no surrogate pairs): 1 to 3 bytes each.
+std::string UnitsToUtf8(const std::vector<unsigned char>& bytes, size_t units) {
+  std::string out;
+  out.reserve(units);
+  for (size_t i = 0; i < units; ++i) {
+    const unsigned u = bytes[2 * i] | (bytes[2 * i + 1] << 8);
+    if (u < 0x80) {
+      out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// Extracts into a buffer grown to the size the library asks for. False when the text
+// cannot be held.
+bool ExtractAll(const std::string& document, int wide, std::vector<unsigned char>& text,
+                int& length) {
+  std::vector<unsigned char> input(document.begin(), document.end());
+  // The text is rarely larger than the document; a larger one is extracted again in full.
+  const size_t kFirstCapacityLimit = 1 << 16;
+  size_t capacity = input.size() * (wide ? 2 : 1) + 16;
+  if (capacity > kFirstCapacityLimit) capacity = kFirstCapacityLimit;
+  for (;;) {
+    if (capacity > static_cast<size_t>(INT_MAX)) return false;
+    text.assign(capacity, 0);
+    int inputLength = static_cast<int>(input.size());
+    int outputSize = static_cast<int>(capacity);
+    const int result = RtfMemExtractText(input.empty() ? nullptr : input.data(), text.data(),
+                                         &inputLength, &outputSize, wide);
+    if (result == LORVEX_OK) {
+      length = outputSize - (wide ? 2 : 1);  // without the terminator
+      return true;
+    }
+    if (result != LORVEX_WRITE_FAILED || static_cast<size_t>(outputSize) <= capacity ||
+        outputSize == INT_MAX) {
+      return false;
+    }
+    capacity = static_cast<size_t>(outputSize);
+  }
+}
+
+}  // namespace
+
+int RunExtract(int argc, char** argv) {
+  std::string inputPath;
+  std::string outputPath;
+  bool haveInput = false;
+  Encoding encoding = Encoding::Utf8;
+  for (int i = 0; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      std::fputs(kExtractUsage, stdout);
+      return kExitOk;
+    }
+    if (std::strcmp(arg, "-o") == 0 || std::strcmp(arg, "--output") == 0) {
+      if (i + 1 >= argc) return UsageError(std::string(arg) + " needs a file name");
+      outputPath = argv[++i];
+    } else if (std::strcmp(arg, "--encoding") == 0) {
+      if (i + 1 >= argc) return UsageError("--encoding needs a value");
+      if (!ParseEncoding(argv[++i], encoding)) {
+        return UsageError(std::string("unknown encoding '") + argv[i] + "'");
+      }
+    } else if (arg[0] == '-' && arg[1] != '\0') {
+      return UsageError(std::string("unknown option '") + arg + "'");
+    } else if (haveInput) {
+      return UsageError("only one input file can be given");
+    } else {
+      inputPath = arg;
+      haveInput = true;
+    }
+  }
+
+  std::string document;
+  std::string error;
+  if (!ReadAll(inputPath, document, error)) {
+    std::fprintf(stderr, "lorvex extract: %s\n", error.c_str());
+    return kExitFailure;
+  }
+  const std::string inputName =
+      inputPath.empty() || inputPath == "-" ? "standard input" : inputPath;
+  if (document.size() > static_cast<size_t>(INT_MAX)) {
+    std::fprintf(stderr, "lorvex extract: %s: too large\n", inputName.c_str());
+    return kExitFailure;
+  }
+
+  const int wide = encoding == Encoding::Bytes ? 0 : 1;
+  std::vector<unsigned char> text;
+  int length = 0;
+  if (!ExtractAll(document, wide, text, length)) {
+    std::fprintf(stderr, "lorvex extract: %s: the text is too large to extract\n",
+                 inputName.c_str());
+    return kExitFailure;
+  }
+  std::string out;
+  if (encoding == Encoding::Utf8) {
+    out = UnitsToUtf8(text, static_cast<size_t>(length) / 2);
+  } else {
+    out.assign(text.begin(), text.begin() + length);
+  }
+  if (!WriteAll(outputPath, out, error)) {
+    std::fprintf(stderr, "lorvex extract: %s\n", error.c_str());
+    return kExitFailure;
+  }
+  return kExitOk;
 }
 
 }  // namespace lorvex::cli

@@ -1,5 +1,6 @@
 #include "api/extract_text.h"
 
+#include "lorvex.h"
 #include "platform/code_page.h"
 #include "rtf/rtf_reader.h"
 #include "rtf/windows_code_pages.h"
@@ -57,7 +58,7 @@ int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
       }
     }
   }
-  return output.IsGood() ? 0 : 6;
+  return output.IsGood() ? LORVEX_OK : LORVEX_WRITE_FAILED;
 }
 
 }  // namespace lorvex

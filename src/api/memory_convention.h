@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lorvex.h"
 #include "stream/byte_sink.h"
 #include "stream/byte_source.h"
 #include "stream/mem_byte_sink.h"
@@ -12,24 +13,22 @@
 
 namespace lorvex {
 
-constexpr int kResultBadLength = -1;
-constexpr int kResultWriteFailed = 6;
-
 // Checks and adjusts the lengths, builds the memory streams, runs operation(source, sink),
 // appends a terminator of terminatorBytes (1 or 2) zero bytes and reports the sizes back.
 // Returns -1, the operation's result, or 6 when the output did not fit.
 template <typename Operation>
 int RunWithMemoryBuffers(unsigned char* input, unsigned char* output, int* inputLength,
                          int* outputSize, int terminatorBytes, Operation operation) {
-  if (*inputLength < -1) return kResultBadLength;
+  if (*inputLength < -1) return LORVEX_BAD_LENGTH;
   if (*inputLength > 0 && input[*inputLength - 1] == 0) --*inputLength;
   const bool counted = *inputLength != -1;
   // A document ending at its first zero byte is read as the counted bytes before it, so the
   // zero byte never reaches the reader.
   const size_t documentLength = counted ? static_cast<size_t>(*inputLength)
                                         : std::strlen(reinterpret_cast<const char*>(input));
-  const int sourceLength =
-      documentLength > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(documentLength);
+  const int sourceLength = documentLength > static_cast<size_t>(INT32_MAX)
+                               ? INT32_MAX
+                               : static_cast<int>(documentLength);
   MemByteSource source(input, sourceLength);
   MemByteSink sink(output, *outputSize);
 
@@ -40,7 +39,7 @@ int RunWithMemoryBuffers(unsigned char* input, unsigned char* output, int* input
   } else {
     sink.PutByte(0);
   }
-  if (result == 0 && !sink.IsGood()) result = kResultWriteFailed;
+  if (result == 0 && !sink.IsGood()) result = LORVEX_WRITE_FAILED;
   *outputSize = sink.RequiredSize();
   *inputLength = counted ? source.Remaining() : -1;
   return result;

@@ -1,14 +1,22 @@
 #include "charset/codec_registry.h"
 
+#include <iterator>
 #include <new>
+#include <utility>
 
+#include "charset/codecs/cp1258_codec.h"
+#include "charset/codecs/double_byte_codec.h"
 #include "charset/codecs/hex_escape_codec.h"
 #include "charset/codecs/ncr_dec_codec.h"
 #include "charset/codecs/ncr_hex_codec.h"
+#include "charset/codecs/single_byte_codec.h"
 #include "charset/codecs/ucs2_codec.h"
 #include "charset/codecs/uni_comp_codec.h"
 #include "charset/codecs/utf8_codec.h"
+#include "charset/codecs/uviqr_codec.h"
+#include "charset/codecs/viqr_codec.h"
 #include "charset/tables/code_tables.h"
+#include "charset/tables/single_byte_exceptions.h"
 
 namespace lorvex {
 namespace {
@@ -30,17 +38,26 @@ void Destroy(CharsetCodec* codec) {
   ::operator delete(instance);
 }
 
+// Arguments are forwarded: the VIQR codec keeps references to registry members.
 template <class T, class... Args>
-bool Make(CodecSlot& slot, Args... args) {
-  T* codec = new (std::nothrow) T(args...);
+bool Make(CodecSlot& slot, Args&&... args) {
+  T* codec = new (std::nothrow) T(std::forward<Args>(args)...);
   if (codec == nullptr) return false;
   slot = {codec, &Destroy<T>};
   return true;
 }
 
+// The URL and e-mail patterns after which VIQR text is taken literally up to white space.
+const char* const kGuardPatterns[] = {"://", "@", "mailto:", "email:", "news:"};
+constexpr char kViqrVowels[] = "AEIOUYaeiouy";
+
 }  // namespace
 
-CodecRegistry::CodecRegistry() : slots_{}, settings_{} {}
+CodecRegistry::CodecRegistry() : slots_{}, settings_{} {
+  guardPatterns_.Init(kGuardPatterns, static_cast<int>(std::size(kGuardPatterns)));
+  vowels_.fill(0);
+  for (const char* v = kViqrVowels; *v != 0; ++v) vowels_[static_cast<uint8_t>(*v)] = 1;
+}
 
 CodecRegistry::~CodecRegistry() {
   for (CodecSlot& slot : slots_) {
@@ -72,30 +89,29 @@ bool CodecRegistry::Create(CharsetId id, CodecSlot& slot) {
     case 6:
       return Make<HexEscapeCodec>(slot, Repertoire);
 
-    // ---- Table and VIQR codecs --------------------------------------------------------------
-    // Windows-1258 (Cp1258Table, Cp1258AltTable), VIQR (ViqrTable, settings_), the one-byte
-    // charsets (&SingleByteTables[(id - 20) * kRepertoireSize]) and the letter-plus-mark
-    // charsets (&DoubleByteTables[(id - 40) * kRepertoireSize]) are not built yet.
     case 5:
+      return Make<Cp1258Codec>(slot, Cp1258Table.data(), Cp1258AltTable.data());
     case 10:
+      return Make<ViqrCodec>(slot, ViqrTable, settings_, guardPatterns_, vowels_);
     case 20:
     case 21:
     case 22:
     case 23:
     case 24:
+      return Make<SingleByteCodec>(slot, &SingleByteTables[(id - 20) * kRepertoireSize],
+                                   kSingleByteSharedBytes[id - 20]);
     case 40:
     case 41:
     case 42:
-      return false;
+      return Make<DoubleByteCodec>(slot, &DoubleByteTables[(id - 40) * kRepertoireSize]);
     case 11: {
       // UVIQR does not own its parts: they live in the slots of VIQR and UTF-8. A part that
       // was made stays in its slot even when this request fails.
       CharsetCodec* viqr = GetCodec(10);
       CharsetCodec* utf8 = GetCodec(1);
       if (viqr == nullptr || utf8 == nullptr) return false;
-      return false;  // the UVIQR codec over static_cast<ViqrCodec*>(viqr), utf8 is not built yet
+      return Make<UviqrCodec>(slot, static_cast<ViqrCodec*>(viqr), utf8);
     }
-    // ---- End of table and VIQR codecs -------------------------------------------------------
 
     default:
       return false;

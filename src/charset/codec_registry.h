@@ -5,6 +5,8 @@
 
 #include "charset/charset_codec.h"
 #include "charset/codec_settings.h"
+#include "charset/codecs/pattern_matcher_set.h"
+#include "charset/codecs/viqr_codec.h"
 
 namespace lorvex {
 
@@ -40,6 +42,9 @@ class CodecRegistry final {
 
   CodecSlot slots_[kCharsetCount];
   CodecSettings settings_;
+  // The VIQR decoder's URL and e-mail guard, and the letters that take VIQR marks.
+  PatternMatcherSet guardPatterns_;
+  VowelFlags vowels_;
 };
 
 // The registry of this process: constructed when the library is loaded, destroyed at unload.

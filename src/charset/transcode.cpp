@@ -4,8 +4,8 @@
 
 namespace lorvex {
 
-void TranscodeRun(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source,
-                  ByteSink& sink, const CodecSettings& settings) {
+void TranscodeRun(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source, ByteSink& sink,
+                  const CodecSettings& settings) {
   // Both are called also when one instance decodes and encodes: each resets its own state.
   decoder.BeginDecode();
   encoder.BeginEncode();

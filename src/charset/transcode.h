@@ -34,12 +34,11 @@ inline RepCode RepStripAccents(RepCode code) {
 
 // Converts everything the source delivers until its end. The flags of settings are read
 // anew for every character; a refused write does not stop the run (the sink keeps it).
-void TranscodeRun(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source,
-                  ByteSink& sink, const CodecSettings& settings);
+void TranscodeRun(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source, ByteSink& sink,
+                  const CodecSettings& settings);
 
 // The same with the registry's current settings.
-void TranscodeRun(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source,
-                  ByteSink& sink);
+void TranscodeRun(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source, ByteSink& sink);
 
 }  // namespace lorvex
 

@@ -400,10 +400,10 @@ int RtfReader::ReadFallback(bool keep) {
       return ReadFailed;
     }
     if (next != '\'') {
-      // A control word, not a fallback: both bytes are read again as the next token.
+      // A control word, not a fallback (as after \uc0): both bytes start the next token.
       GiveBack(next);
       GiveBack(b);
-      return ReadFailed;
+      return ReadOk;
     }
     uint8_t value;
     const int result = ReadHexDigits(value);
@@ -420,9 +420,8 @@ int RtfReader::ReadFallback(bool keep) {
 }
 
 int RtfReader::PushGroup() {
-  GroupFrame* frame = new (std::nothrow) GroupFrame{destination, inBinary, codePage, fontNumber,
-                                                    fontCaps,    starPending_, unicodeSkip_,
-                                                    groupTop_};
+  GroupFrame* frame = new (std::nothrow) GroupFrame{
+      destination, inBinary, codePage, fontNumber, fontCaps, starPending_, unicodeSkip_, groupTop_};
   if (frame == nullptr) return ReadNoMemory;
   groupTop_ = frame;
   if (snapshotActive_) ++groupsSinceSnapshot_;

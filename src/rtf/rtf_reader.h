@@ -10,7 +10,13 @@
 
 namespace lorvex {
 
-enum class RtfDestination : int { Normal = 0, Skipped = 1, FontTable = 2, FontEntry = 3, UserProps = 4 };
+enum class RtfDestination : int {
+  Normal = 0,
+  Skipped = 1,
+  FontTable = 2,
+  FontEntry = 3,
+  UserProps = 4
+};
 
 // Reader results.
 enum ReadResult : int {
@@ -142,7 +148,7 @@ class RtfReader final {
   GroupFrame* groupTop_ = nullptr;
   int starPending_ = 0;
   int32_t binaryRemaining_ = 0;
-  int unicodeSkip_ = 1;  // \uc: fallback characters after each \u
+  int unicodeSkip_ = 1;      // \uc: fallback characters after each \u
   int64_t sourceTaken_ = 0;  // bytes taken from the source, less those given back to it
   int lastFromSource_ = 0;   // the last byte read came from the source, which can take it back
   int pushBackCount_ = 0;

@@ -27,7 +27,7 @@ namespace {
 
 const std::set<CharsetId> kValidIds = {0, 1, 2, 3, 4, 5, 6, 10, 11, 20, 21, 22, 23, 24, 40, 41, 42};
 // The charsets whose codecs this build makes.
-const CharsetId kBuiltIds[] = {0, 1, 2, 3, 4, 6};
+const CharsetId kBuiltIds[] = {0, 1, 2, 3, 4, 5, 6, 10, 11, 20, 21, 22, 23, 24, 40, 41, 42};
 
 TEST(CodecRegistryTest, InvalidIdsGiveNull) {
   CodecRegistry registry;
@@ -63,6 +63,19 @@ TEST(CodecRegistryTest, AFailedCreationIsRetriedOnTheNextRequest) {
   CharsetCodec* made = registry.GetCodec(4);
   EXPECT_NE(made, nullptr);
   EXPECT_EQ(registry.GetCodec(4), made);
+}
+
+TEST(CodecRegistryTest, UviqrFailureLeavesItsPartsInTheirSlots) {
+  CodecRegistry registry;
+  CharsetCodec* viqr = registry.GetCodec(10);
+  CharsetCodec* utf8 = registry.GetCodec(1);
+  gFailNothrowNew = true;
+  CharsetCodec* failed = registry.GetCodec(11);
+  gFailNothrowNew = false;
+  EXPECT_EQ(failed, nullptr);
+  EXPECT_NE(registry.GetCodec(11), nullptr);
+  EXPECT_EQ(registry.GetCodec(10), viqr);
+  EXPECT_EQ(registry.GetCodec(1), utf8);
 }
 
 TEST(CodecRegistryTest, SettingsStartAtTheDefaultsAndAreReplacedWhole) {

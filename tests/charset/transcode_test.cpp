@@ -53,9 +53,13 @@ const TransformCase kTransformCases[] = {
     {"strip_and_upper", Flags(true, false, true), {0x1EF1}, {0x0055}},
     {"strip_and_lower", Flags(false, true, true), {0x1EA4}, {0x0061}},
     // The Windows-1252 characters and every character outside the repertoire keep their case.
-    {"upper_leaves_others", Flags(true, false, false), {0x00FF, 0x0161, 0x0153, 0x017E},
+    {"upper_leaves_others",
+     Flags(true, false, false),
+     {0x00FF, 0x0161, 0x0153, 0x017E},
      {0x00FF, 0x0161, 0x0153, 0x017E}},
-    {"lower_leaves_others", Flags(false, true, false), {0x0178, 0x0160, 0x0152, 0x00C6},
+    {"lower_leaves_others",
+     Flags(false, true, false),
+     {0x0178, 0x0160, 0x0152, 0x00C6},
      {0x0178, 0x0160, 0x0152, 0x00C6}},
 };
 

@@ -1,10 +1,4 @@
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
 
 #include <cstdio>
 #include <string>
@@ -14,6 +8,7 @@
 #include "charset/codecs/hex_escape_codec.h"
 #include "charset/tables/code_tables.h"
 #include "testing/codec_runs.h"
+#include "testing/iconv_convert.h"
 #include "testing/vector_streams.h"
 
 namespace lorvex {
@@ -30,29 +25,6 @@ using testing::VectorByteSource;
 
 constexpr RepCode R(int index) { return RepBase + index; }
 
-// UTF-8 of one unit as the platform writes it: glibc iconv, or Windows' own converter.
-Bytes ReferenceUtf8(uint16_t unit) {
-#ifdef _WIN32
-  const wchar_t in = static_cast<wchar_t>(unit);
-  char out[8];
-  const int length = WideCharToMultiByte(CP_UTF8, 0, &in, 1, out, sizeof out, nullptr, nullptr);
-  EXPECT_GT(length, 0);
-  return Bytes(out, out + (length > 0 ? length : 0));
-#else
-  iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-  char out[8];
-  char* inPtr = in;
-  char* outPtr = out;
-  size_t inLeft = sizeof in;
-  size_t outLeft = sizeof out;
-  iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  return Bytes(out, outPtr);
-#endif
-}
-
 // The expected form of repertoire row i in a Unicode-family charset, written plainly.
 Bytes ExpectedForm(CharsetId id, int i) {
   const uint16_t unit = Repertoire[i];
@@ -61,7 +33,7 @@ Bytes ExpectedForm(CharsetId id, int i) {
     case 0:
       return UnitBytes({unit});
     case 1:
-      return ReferenceUtf8(unit);
+      return testing::IconvFromUnit("UTF-8", unit);
     case 2:
       if (unit < 0x80) return Bytes{static_cast<uint8_t>(unit)};
       std::snprintf(text, sizeof text, "&#%u;", unsigned{unit});
@@ -123,8 +95,12 @@ const DecodeCase kDecodeCases[] = {
     {"utf8_cut_after_two_of_three", {1}, B({0xE1, 0xBA}), {}, {}, true},
     {"utf8_lead_then_ascii", {1}, B({0xC3, 0x41}), {NoChar, R(0)}, {1, 1}, false},
     {"utf8_bad_third_byte", {1}, B({0xE1, 0xBA, 0x41}), {NoChar, R(0)}, {2, 1}, false},
-    {"utf8_four_byte_form", {1}, B({0xF0, 0x9F, 0x98, 0x80}), {NoChar, NoChar, NoChar, NoChar},
-     {1, 1, 1, 1}, false},
+    {"utf8_four_byte_form",
+     {1},
+     B({0xF0, 0x9F, 0x98, 0x80}),
+     {NoChar, NoChar, NoChar, NoChar},
+     {1, 1, 1, 1},
+     false},
     {"utf8_stray_continuation", {1}, B({0x80, 0x61}), {NoChar, R(1)}, {1, 1}, false},
     {"utf8_overlong_not_checked", {1}, B({0xC0, 0x80}), {0}, {2}, false},
     {"utf8_surrogate_not_checked", {1}, B({0xED, 0xA0, 0x80}), {0xD800}, {3}, false},
@@ -146,12 +122,24 @@ const DecodeCase kDecodeCases[] = {
     {"unicomp_letter_and_mark", {4}, UnitBytes({0x0041, 0x0301}), {R(2)}, {4}, false},
     {"unicomp_precomposed", {4}, UnitBytes({0x00C1}), {R(2)}, {2}, false},
     {"unicomp_circumflex_and_mark", {4}, UnitBytes({0x00C2, 0x0301}), {R(14)}, {4}, false},
-    {"unicomp_fully_decomposed", {4}, UnitBytes({0x0041, 0x0302, 0x0301}),
-     {R(0), 0x0302, 0x0301}, {2, 2, 2}, false},
-    {"unicomp_precomposed_and_mark", {4}, UnitBytes({0x00C1, 0x0301}), {R(2), 0x0301}, {2, 2},
+    {"unicomp_fully_decomposed",
+     {4},
+     UnitBytes({0x0041, 0x0302, 0x0301}),
+     {R(0), 0x0302, 0x0301},
+     {2, 2, 2},
      false},
-    {"unicomp_mark_after_outside_unit", {4}, UnitBytes({0x4E00, 0x0301}), {0x4E00, 0x0301},
-     {2, 2}, false},
+    {"unicomp_precomposed_and_mark",
+     {4},
+     UnitBytes({0x00C1, 0x0301}),
+     {R(2), 0x0301},
+     {2, 2},
+     false},
+    {"unicomp_mark_after_outside_unit",
+     {4},
+     UnitBytes({0x4E00, 0x0301}),
+     {0x4E00, 0x0301},
+     {2, 2},
+     false},
     {"unicomp_zero_after_letter", {4}, UnitBytes({0x0061, 0x0000}), {R(1), 0}, {2, 2}, false},
     {"hex_escape_letter", {6}, BytesOf("\\x1EA5"), {R(15)}, {6}, false},
     {"hex_latin1_byte", {6}, B({0xE1}), {R(3)}, {1}, false},
@@ -193,13 +181,17 @@ struct EncodeCase {
 
 const EncodeCase kEncodeCases[] = {
     {"utf8_euro", 1, {R(186)}, B({0xE2, 0x82, 0xAC})},
-    {"utf8_plain_codes", 1, {0x7F, 0x80, 0x7FF, 0x800, 0xFFFF},
+    {"utf8_plain_codes",
+     1,
+     {0x7F, 0x80, 0x7FF, 0x800, 0xFFFF},
      B({0x7F, 0xC2, 0x80, 0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF})},
     {"ncr_dec_letters", 2, {R(7), R(47), R(0), '&'}, BytesOf("&#7843;&#233;A&")},
     {"ncr_dec_plain_codes", 2, {0x80, 0xFFFF, 0x7F}, BytesOf("&#128;&#65535;\x7F")},
     {"ncr_hex_letters", 3, {R(7), R(47), R(0), '&'}, BytesOf("&#x1EA3;&#xE9;A&")},
     {"ncr_hex_plain_codes", 3, {0x80, 0xFFFF}, BytesOf("&#x80;&#xFFFF;")},
-    {"unicomp_toned_and_plain", 4, {R(14), R(12), 0x4E00},
+    {"unicomp_toned_and_plain",
+     4,
+     {R(14), R(12), 0x4E00},
      UnitBytes({0x00C2, 0x0301, 0x00C2, 0x4E00})},
     {"ucs2_outside_letters_and_plain", 0, {R(187), 0x4E00}, UnitBytes({0x201A, 0x4E00})},
     {"hex_latin1_as_bytes", 6, {R(38), R(3)}, B({0x43, 0xE1})},

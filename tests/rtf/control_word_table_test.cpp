@@ -44,12 +44,12 @@ TEST_F(ControlWordTableTest, FindsNamesByExactBytesAndLength) {
     std::string name;
     int row;
   } cases[] = {
-      {"par", 46},  {"Par", -1},      {"pa", -1},     {"pard", -1},   {"f", 7},
-      {"fcharset", 35}, {"fonttbl", 6}, {"fch", -1},  {"'", 33},      {"*", 32},
-      {"{", 50},    {"}", 51},        {"\\", 52},     {"\n", 29},     {"\r", 30},
-      {"~", -1},    {"-", -1},        {"", -1},       {"u", 34},      {"uc", 53},
-      {"hich", 39}, {"af", 8},        {"xe", 27},     {"author", 0},  {std::string(1, '\0'), -1},
-      {"\xff", -1}, {"stylesheetx", -1},
+      {"par", 46},      {"Par", -1},         {"pa", -1},  {"pard", -1},  {"f", 7},
+      {"fcharset", 35}, {"fonttbl", 6},      {"fch", -1}, {"'", 33},     {"*", 32},
+      {"{", 50},        {"}", 51},           {"\\", 52},  {"\n", 29},    {"\r", 30},
+      {"~", -1},        {"-", -1},           {"", -1},    {"u", 34},     {"uc", 53},
+      {"hich", 39},     {"af", 8},           {"xe", 27},  {"author", 0}, {std::string(1, '\0'), -1},
+      {"\xff", -1},     {"stylesheetx", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("name \"" + c.name + "\"");

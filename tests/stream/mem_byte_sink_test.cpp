@@ -11,7 +11,8 @@ namespace {
 
 // A buffer with a guard zone behind the capacity, to see writes beyond it.
 struct Guarded {
-  explicit Guarded(int capacity) : bytes(static_cast<size_t>(capacity) + 8, '#'), capacity(capacity) {}
+  explicit Guarded(int capacity)
+      : bytes(static_cast<size_t>(capacity) + 8, '#'), capacity(capacity) {}
   uint8_t* data() { return reinterpret_cast<uint8_t*>(&bytes[0]); }
   std::string Stored(int n) const { return bytes.substr(0, static_cast<size_t>(n)); }
   bool GuardIntact() const { return bytes.substr(static_cast<size_t>(capacity)) == "########"; }
@@ -54,10 +55,8 @@ TEST(MemByteSinkTest, CountedStringsCopyAsFarAsTheCapacityAllows) {
     std::string wantStored;
     int wantRequired;
   } cases[] = {
-      {"fits", 8, 1, 5, 1, "-hello", 6},
-      {"two_of_room", 3, 1, 5, 0, "-he", 6},
-      {"zero_length_good", 2, 1, 0, 1, "-", 1},
-      {"zero_length_after_overflow", 0, 1, 0, 0, "", 1},
+      {"fits", 8, 1, 5, 1, "-hello", 6},        {"two_of_room", 3, 1, 5, 0, "-he", 6},
+      {"zero_length_good", 2, 1, 0, 1, "-", 1}, {"zero_length_after_overflow", 0, 1, 0, 0, "", 1},
       {"capacity_zero", 0, 0, 5, 0, "", 5},
   };
   for (const Case& c : cases) {

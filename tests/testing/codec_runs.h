@@ -10,9 +10,9 @@
 namespace lorvex::testing {
 
 struct Decoded {
-  std::vector<RepCode> codes;   // one per DecodeChar that returned 1, NoChar included
-  std::vector<int> consumed;    // the consumed count of each
-  bool cutOff = false;          // the last DecodeChar returned 0
+  std::vector<RepCode> codes;  // one per DecodeChar that returned 1, NoChar included
+  std::vector<int> consumed;   // the consumed count of each
+  bool cutOff = false;         // the last DecodeChar returned 0
 };
 
 // BeginDecode, then DecodeChar until the source is at its end or a call returns 0.

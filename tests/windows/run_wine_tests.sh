@@ -9,7 +9,9 @@ shift
 
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko set-up in the prefix
+# No Mono or Gecko set-up in the prefix, and no crash debugger: with winedbg a crashed test
+# would exit with status 0.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 wine=$(command -v wine64 || command -v /usr/lib/wine/wine64 || command -v wine)
 

@@ -1,6 +1,7 @@
 #include "charset/codecs/ucs2_codec.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace lorvex {
 
@@ -17,11 +18,14 @@ void Ucs2Codec::BeginDecode() {}
 void Ucs2Codec::BeginEncode() {}
 
 RepCode Ucs2Codec::LookUp(uint16_t unit) const {
-  const UnitEntry* end = std::end(unitIndex_);
-  const UnitEntry* found = std::lower_bound(
-      std::begin(unitIndex_), end, unit,
-      [](const UnitEntry& entry, uint16_t value) { return entry.unit < value; });
-  if (found != end && found->unit == unit) return RepBase + found->index;
+  // Bisection without branches on the data: text mixes letters unpredictably.
+  const UnitEntry* base = unitIndex_;
+  for (int n = kRepertoireSize; n > 1;) {
+    const int half = n / 2;
+    base = base[half].unit <= unit ? base + half : base;
+    n -= half;
+  }
+  if (base->unit == unit) return RepBase + base->index;
   return unit;
 }
 

@@ -1,0 +1,27 @@
+#include "charset/codecs/cp1258_codec.h"
+
+namespace lorvex {
+
+Cp1258Codec::Cp1258Codec(const uint16_t* table, const uint16_t* altTable)
+    : table_(table), pairCount_(0) {
+  byteToRow_.fill(0);
+  for (int r = 0; r < kRepertoireSize; ++r) {
+    AddForm(byteToRow_.data(), pairIndex_.data(), pairCount_, table_[r], r);
+  }
+  for (int r = 0; r < kRepertoireSize; ++r) {
+    if (altTable[r] != table_[r]) {
+      AddForm(byteToRow_.data(), pairIndex_.data(), pairCount_, altTable[r], r);
+    }
+  }
+  SortPairIndex(pairIndex_.data(), pairCount_);
+}
+
+int Cp1258Codec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
+  return DecodeLetterMark(byteToRow_.data(), pairIndex_.data(), pairCount_, source, code, consumed);
+}
+
+int Cp1258Codec::EncodeChar(ByteSink& sink, RepCode code, int& written) {
+  return EncodeLetterMark(byteToRow_.data(), table_, sink, code, written);
+}
+
+}  // namespace lorvex

@@ -1,0 +1,34 @@
+// Codec of the charsets that write a toned letter as its base letter byte and a mark byte:
+// VNI, BKHCM2, VIETWARE-X.
+#ifndef LORVEX_CHARSET_CODECS_DOUBLE_BYTE_CODEC_H_
+#define LORVEX_CHARSET_CODECS_DOUBLE_BYTE_CODEC_H_
+
+#include <array>
+#include <cstdint>
+
+#include "charset/charset_codec.h"
+#include "charset/codecs/pair_index.h"
+#include "charset/tables/code_tables.h"
+
+namespace lorvex {
+
+class DoubleByteCodec final : public CharsetCodec {
+ public:
+  // table: the charset's 213 forms (one byte, or first byte low and mark byte high), not owned.
+  explicit DoubleByteCodec(const uint16_t* table);
+
+  void BeginDecode() override {}
+  void BeginEncode() override {}
+  int DecodeChar(ByteSource& source, RepCode& code, int& consumed) override;
+  // Requires: code is below RepBase + kRepertoireSize.
+  int EncodeChar(ByteSink& sink, RepCode code, int& written) override;
+
+ private:
+  std::array<uint16_t, 256> byteToRow_;  // 0 none, repertoire index + 1, or kMarkByte
+  std::array<PairEntry, kRepertoireSize> pairIndex_;
+  const uint16_t* table_;
+};
+
+}  // namespace lorvex
+
+#endif  // LORVEX_CHARSET_CODECS_DOUBLE_BYTE_CODEC_H_

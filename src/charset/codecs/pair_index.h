@@ -1,0 +1,99 @@
+// The sorted form-to-row index of the letter-plus-mark codecs, searched by bisection, and the
+// decoding and encoding steps that DoubleByteCodec and Cp1258Codec share.
+#ifndef LORVEX_CHARSET_CODECS_PAIR_INDEX_H_
+#define LORVEX_CHARSET_CODECS_PAIR_INDEX_H_
+
+#include <algorithm>
+#include <cstdint>
+
+#include "charset/charset_codec.h"
+
+namespace lorvex {
+
+// A form as in the code tables (first byte low, second byte high) and its repertoire index.
+struct PairEntry {
+  uint16_t form;
+  uint16_t index;
+};
+
+// Sorts entries [0, count) by form; all forms of one index are distinct.
+inline void SortPairIndex(PairEntry* entries, int count) {
+  std::sort(entries, entries + count,
+            [](const PairEntry& a, const PairEntry& b) { return a.form < b.form; });
+}
+
+// The repertoire index of form, or -1. Requires: entries [0, count) sorted by SortPairIndex.
+inline int FindPair(const PairEntry* entries, int count, uint16_t form) {
+  const PairEntry* end = entries + count;
+  const PairEntry* it = std::lower_bound(entries, end, form,
+                                         [](const PairEntry& e, uint16_t f) { return e.form < f; });
+  return (it != end && it->form == form) ? it->index : -1;
+}
+
+// ByteToRow entry of a byte that is the second byte of a two-byte form.
+constexpr uint16_t kMarkByte = 0xFFFF;
+constexpr uint8_t kNoFormStandIn = 0x23;  // "#"
+
+// Enters form as row r: a two-byte form makes its second byte a mark byte (whatever it was);
+// a one-byte form is taken by the first row that has it. Appends (form, r) at entries[count++].
+inline void AddForm(uint16_t* byteToRow, PairEntry* entries, int& count, uint16_t form, int r) {
+  if (form > 0xFF) {
+    byteToRow[form >> 8] = kMarkByte;
+  } else if (byteToRow[form] == 0) {
+    byteToRow[form] = static_cast<uint16_t>(r + 1);
+  }
+  entries[count++] = PairEntry{form, static_cast<uint16_t>(r)};
+}
+
+// One character: a plain byte, NoChar for a lone mark byte, or a letter that takes the mark
+// byte after it when the pair is a form of the charset.
+inline int DecodeLetterMark(const uint16_t* byteToRow, const PairEntry* entries, int count,
+                            ByteSource& source, RepCode& code, int& consumed) {
+  consumed = 0;
+  uint8_t b;
+  if (!source.GetByte(b)) return 0;
+  consumed = 1;
+  const uint16_t e = byteToRow[b];
+  if (e == 0) {
+    code = b;
+    return 1;
+  }
+  if (e == kMarkByte) {
+    code = NoChar;
+    return 1;
+  }
+  code = RepBase + e - 1;
+  uint8_t n;
+  if (source.PeekByte(n) && n != 0) {
+    const int row = FindPair(entries, count, static_cast<uint16_t>(b | (n << 8)));
+    if (row >= 0) {
+      code = RepBase + row;
+      consumed = 2;
+      source.GetByte(n);
+    }
+  }
+  return 1;
+}
+
+// Writes a repertoire character's form or a plain byte; a plain code that is a character or
+// mark byte of the charset, or above 0xFF, becomes "#".
+inline int EncodeLetterMark(const uint16_t* byteToRow, const uint16_t* table, ByteSink& sink,
+                            RepCode code, int& written) {
+  if (code >= RepBase) {
+    const uint16_t v = table[code - RepBase];
+    if (v > 0xFF) {
+      written = 2;
+      const int first = sink.PutByte(v & 0xFF);
+      return sink.PutByte(v >> 8) && first;
+    }
+    written = 1;
+    return sink.PutByte(v);
+  }
+  written = 1;
+  const bool fits = code <= 0xFF && byteToRow[code] == 0;
+  return sink.PutByte(fits ? code : kNoFormStandIn);
+}
+
+}  // namespace lorvex
+
+#endif  // LORVEX_CHARSET_CODECS_PAIR_INDEX_H_

@@ -1,0 +1,44 @@
+#include "charset/codecs/single_byte_codec.h"
+
+namespace lorvex {
+
+SingleByteCodec::SingleByteCodec(const uint8_t* table, SharedByteList shared) : table_(table) {
+  byteToRow_.fill(0);
+  for (int r = 0; r < kRepertoireSize; ++r) {
+    const uint8_t b = table_[r];
+    // An upper-case letter that shares its lower-case partner's byte leaves it to the partner.
+    if (b != 0 && (r == kRepertoireSize - 1 || table_[r + 1] != b)) byteToRow_[b] = r + 1;
+  }
+  for (int k = 0; k < shared.count; ++k) {
+    byteToRow_[shared.entries[k].byte] = shared.entries[k].row + 1;
+  }
+
+  for (int r = 0; r < kRepertoireSize; ++r) {
+    rowToByte_[r] = table_[r] != 0 ? table_[r] : kNoByteStandIn;
+  }
+  for (const StandInByte& s : kSingleByteStandIns) {
+    if (table_[s.row] == 0) rowToByte_[s.row] = s.byte;
+  }
+}
+
+int SingleByteCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
+  uint8_t b;
+  if (!source.GetByte(b)) {
+    consumed = 0;
+    return 0;
+  }
+  const uint16_t row = byteToRow_[b];
+  code = row == 0 ? RepCode{b} : RepBase + row - 1;
+  consumed = 1;
+  return 1;
+}
+
+int SingleByteCodec::EncodeChar(ByteSink& sink, RepCode code, int& written) {
+  written = 1;
+  if (code >= RepBase) return sink.PutByte(rowToByte_[code - RepBase]);
+  // A plain code that equals a character byte of this charset would read back as that character.
+  const bool fits = code <= 0xFF && byteToRow_[code] == 0;
+  return sink.PutByte(fits ? code : kNoByteStandIn);
+}
+
+}  // namespace lorvex

@@ -1,0 +1,35 @@
+// Codec of the charsets with one byte per character: TCVN3, VPS, VISCII, BKHCM1, VIETWARE-F.
+#ifndef LORVEX_CHARSET_CODECS_SINGLE_BYTE_CODEC_H_
+#define LORVEX_CHARSET_CODECS_SINGLE_BYTE_CODEC_H_
+
+#include <array>
+#include <cstdint>
+
+#include "charset/charset_codec.h"
+#include "charset/tables/code_tables.h"
+#include "charset/tables/single_byte_exceptions.h"
+
+namespace lorvex {
+
+class SingleByteCodec final : public CharsetCodec {
+ public:
+  // table: the charset's 213 bytes, not owned; shared: its bytes shared by non-neighbour rows.
+  SingleByteCodec(const uint8_t* table, SharedByteList shared);
+
+  void BeginDecode() override {}
+  void BeginEncode() override {}
+  int DecodeChar(ByteSource& source, RepCode& code, int& consumed) override;
+  // Requires: code is below RepBase + kRepertoireSize.
+  int EncodeChar(ByteSink& sink, RepCode code, int& written) override;
+
+ private:
+  // 0: no character (decodes to the byte value); else repertoire index + 1.
+  std::array<uint16_t, 256> byteToRow_;
+  // The byte written for each row: the table's byte, or its stand-in where there is none.
+  std::array<uint8_t, kRepertoireSize> rowToByte_;
+  const uint8_t* table_;
+};
+
+}  // namespace lorvex
+
+#endif  // LORVEX_CHARSET_CODECS_SINGLE_BYTE_CODEC_H_

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+// The exit code within std::system's status (the tests that run the tool skip on Windows).
+int ExitCode(int status) {
+#ifdef _WIN32
+  return status;
+#else
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
+
+class ExtractCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs the tool through a POSIX shell";
+#else
+    char pattern[] = "/tmp/lorvex-extract-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+#endif
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  void Write(const std::string& name, const std::string& data) const {
+    std::ofstream(Path(name), std::ios::binary) << data;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  bool Exists(const std::string& name) const { return access(Path(name).c_str(), F_OK) == 0; }
+
+  // Runs "lorvex extract ARGS" in the folder; stdout and stderr go to files there.
+  int Run(const std::string& arguments) const {
+    const std::string command = "cd '" + dir_ + "' && " + LORVEX_CLI_PATH + " extract " +
+                                arguments + " >stdout.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    return ExitCode(status);
+  }
+
+  std::string dir_;
+};
+
+const char kDocument[] = "{\\rtf1 Xin ch\\u224?o\\par th\\u7871?{\\info x}}";
+
+TEST_F(ExtractCommandTest, WritesTheTextInEachEncoding) {
+  Write("doc.rtf", kDocument);
+  struct Case {
+    const char* arguments;
+    std::string want;
+  } cases[] = {
+      {"doc.rtf", "Xin ch\xc3\xa0o\r\nth\xe1\xba\xbf"},
+      {"--encoding utf-8 doc.rtf", "Xin ch\xc3\xa0o\r\nth\xe1\xba\xbf"},
+      {"--encoding bytes doc.rtf", "Xin ch\xe0o\r\nth?"},
+      {"doc.rtf --encoding utf-16le",
+       std::string("X\0i\0n\0 \0c\0h\0\xe0\0o\0\r\0\n\0t\0h\0\xbf\x1e", 26)},
+      {"- <doc.rtf", "Xin ch\xc3\xa0o\r\nth\xe1\xba\xbf"},
+      {"<doc.rtf", "Xin ch\xc3\xa0o\r\nth\xe1\xba\xbf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(Run(c.arguments), 0);
+    EXPECT_EQ(Read("stdout.txt"), c.want);
+    EXPECT_EQ(Read("stderr.txt"), "");
+  }
+}
+
+TEST_F(ExtractCommandTest, WritesAnOutputFileWhole) {
+  Write("doc.rtf", kDocument);
+  Write("out.txt", "old content that is longer than the new one");
+  EXPECT_EQ(Run("doc.rtf -o out.txt --encoding bytes"), 0);
+  EXPECT_EQ(Read("out.txt"), "Xin ch\xe0o\r\nth?");
+  EXPECT_EQ(Read("stdout.txt"), "");
+}
+
+TEST_F(ExtractCommandTest, MissingInputFailsWithOneLineAndNoOutput) {
+  Write("kept.txt", "keep me");
+  EXPECT_NE(Run("missing.rtf -o new.txt"), 0);
+  EXPECT_FALSE(Exists("new.txt"));
+  EXPECT_NE(Run("missing.rtf -o kept.txt"), 0);
+  EXPECT_EQ(Read("kept.txt"), "keep me");
+  const std::string error = Read("stderr.txt");
+  EXPECT_NE(error.find("missing.rtf"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+}
+
+TEST_F(ExtractCommandTest, RejectsBadArgumentsAndShowsHelp) {
+  Write("doc.rtf", kDocument);
+  EXPECT_EQ(Run("--help"), 0);
+  EXPECT_NE(Read("stdout.txt").find("--encoding"), std::string::npos);
+  for (const char* arguments : {"--encoding latin1 doc.rtf", "--encoding", "doc.rtf -o",
+                                "--frob doc.rtf", "doc.rtf doc.rtf"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(Run(arguments), 2);
+    EXPECT_EQ(Read("stdout.txt"), "");
+  }
+}
+
+TEST_F(ExtractCommandTest, ExtractsTextLongerThanItsFirstBuffer) {
+  // 40,000 raw Windows-1252 bytes become 80,000 bytes of UTF-16 on the way to UTF-8.
+  Write("doc.rtf", std::string(40000, '\x80'));
+  EXPECT_EQ(Run("doc.rtf"), 0);
+  std::string euros;
+  for (int i = 0; i < 40000; ++i) euros += "\xe2\x82\xac";
+  EXPECT_EQ(Read("stdout.txt"), euros);
+}
+
+}  // namespace
