@@ -20,8 +20,12 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The main job on a bundled example: a TCVN3 letter converted to Unicode RTF, then its text.
+DEMO_OUT := $(BUILD_DIR)/demo/tcvn3_letter.unicode.rtf
 demo: build
-	$(LORVEX) extract examples/hello.rtf
+	@mkdir -p $(dir $(DEMO_OUT))
+	$(LORVEX) convert --from TCVN3 --to UNICODE examples/tcvn3_letter.rtf -o $(DEMO_OUT)
+	$(LORVEX) extract $(DEMO_OUT)
 
 # Lorvex.dll, its import library, lorvex.exe and the test executables, cross-built with mingw-w64.
 windows:
