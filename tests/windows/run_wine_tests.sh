@@ -15,6 +15,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 wine=$(command -v wine64 || command -v /usr/lib/wine/wine64 || command -v wine)
 
+# A server left by an interrupted run would outlive its deleted prefix.
+[ -d "$WINEPREFIX" ] && { wineserver -k >/dev/null 2>&1 || true; }
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 # Started here, outside ctest, so that the server holds no test's output pipe open.
