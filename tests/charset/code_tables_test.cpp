@@ -122,6 +122,9 @@ uint32_t Spell(const std::string& text) {
 }
 
 TEST(CodeTablesTest, RepertoireFollowsTheAlphabetAndWindows1252) {
+#ifdef _WIN32
+  GTEST_SKIP() << "glibc iconv, the reference here, is not on Windows";
+#endif
   const std::vector<RowFacts> layout = Layout();
   std::set<uint16_t> units(Repertoire, Repertoire + kRepertoireSize);
   EXPECT_EQ(units.size(), static_cast<size_t>(kRepertoireSize));
@@ -157,6 +160,9 @@ TEST(CodeTablesTest, RepertoireFollowsTheAlphabetAndWindows1252) {
 }
 
 TEST(CodeTablesTest, RuleColumnsFollowTheirRulesInEveryRow) {
+#ifdef _WIN32
+  GTEST_SKIP() << "glibc iconv, the reference here, is not on Windows";
+#endif
   const std::vector<RowFacts> layout = Layout();
   const std::vector<uint8_t> high = Cp1252HighBytes();
   int altRows = 0;
@@ -253,6 +259,9 @@ TEST(CodeTablesTest, AsciiLettersAreThemselvesInEveryCharset) {
 }
 
 TEST(CodeTablesTest, SingleByteTablesShareBytesOnlyWhereListed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "glibc iconv, the reference here, is not on Windows";
+#endif
   struct Expected {
     std::set<int> upperSharingLower;
     std::map<int, std::set<int>> sharedByOthers;  // byte -> rows that are not neighbours
@@ -330,6 +339,9 @@ std::set<int> Union(std::initializer_list<std::set<int>> parts) {
 }
 
 TEST(CodeTablesTest, TwoByteFormsAreALetterByteAndAMarkByte) {
+#ifdef _WIN32
+  GTEST_SKIP() << "glibc iconv, the reference here, is not on Windows";
+#endif
   const std::set<int> kMarkBytes[] = {
       Union({Range(0xC0, 0xC5),
              Range(0xC8, 0xCB),
@@ -380,6 +392,9 @@ TEST(CodeTablesTest, TwoByteFormsAreALetterByteAndAMarkByte) {
 // TCVN3 is the lower-case subset of glibc's TCVN5712-1 (whose capitals it gives up for the
 // Windows-1252 characters); VISCII is glibc's VISCII less seven capitals.
 TEST(CodeTablesTest, SingleByteLettersAreGlibcsWhereItHasTheCharset) {
+#ifdef _WIN32
+  GTEST_SKIP() << "glibc iconv, the reference here, is not on Windows";
+#endif
   struct Case {
     int column;
     const char* glibcName;

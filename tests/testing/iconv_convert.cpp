@@ -1,8 +1,38 @@
 #include "testing/iconv_convert.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#else
 #include <iconv.h>
+#endif
 
 namespace lorvex::testing {
+
+#ifdef _WIN32
+
+bool IconvConvert(const char* to, const char* from, const Bytes& input, Bytes& output) {
+  output.clear();
+  if (std::strcmp(from, "UTF-16LE") != 0 || std::strcmp(to, "UTF-8") != 0 || input.size() % 2)
+    return false;
+  std::wstring units;
+  for (size_t i = 0; i < input.size(); i += 2) {
+    units += static_cast<wchar_t>(input[i] | input[i + 1] << 8);
+  }
+  if (units.empty()) return true;
+  char buffer[256];
+  const int length =
+      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, units.data(),
+                          static_cast<int>(units.size()), buffer, sizeof buffer, nullptr, nullptr);
+  if (length <= 0) return false;
+  output.assign(buffer, buffer + length);
+  return true;
+}
+
+#else
 
 bool IconvConvert(const char* to, const char* from, const Bytes& input, Bytes& output) {
   output.clear();
@@ -26,6 +56,8 @@ bool IconvConvert(const char* to, const char* from, const Bytes& input, Bytes& o
   iconv_close(cd);
   return ok;
 }
+
+#endif
 
 Bytes IconvFromUnit(const char* to, uint16_t unit) {
   Bytes out;

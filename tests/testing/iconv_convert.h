@@ -9,7 +9,8 @@
 namespace lorvex::testing {
 
 // Converts the whole input (flushing any character held back); false when iconv does not
-// know the encodings or rejects a byte of the input.
+// know the encodings or rejects a byte of the input. Windows has no glibc iconv: there only
+// UTF-16LE to UTF-8 is served (by the system's converter), and tests that need more skip.
 bool IconvConvert(const char* to, const char* from, const Bytes& input, Bytes& output);
 
 // One UTF-16 unit in the given encoding; empty when it has no form there.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,14 +13,29 @@
 
 namespace {
 
+// The exit code within std::system's status (the tests that run the tool skip on Windows).
+int ExitCode(int status) {
+#ifdef _WIN32
+  return status;
+#else
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
+
 class ExtractCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs the tool through a POSIX shell";
+#else
     char pattern[] = "/tmp/lorvex-extract-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
+#endif
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void TearDown() override {
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -36,7 +53,7 @@ class ExtractCommandTest : public ::testing::Test {
     const std::string command = "cd '" + dir_ + "' && " + LORVEX_CLI_PATH + " extract " +
                                 arguments + " >stdout.txt 2>stderr.txt";
     const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ExitCode(status);
   }
 
   std::string dir_;
@@ -85,6 +102,7 @@ TEST_F(ExtractCommandTest, WritesAnOutputFileWhole) {
 }
 
 TEST_F(ExtractCommandTest, WritesThroughLinksAndIntoFilesThatAreNotRegular) {
+#ifndef _WIN32  // symbolic links and FIFOs
   Write("doc.rtf", kDocument);
   Write("real.txt", "old");
   ASSERT_EQ(symlink("real.txt", Path("link.txt").c_str()), 0);
@@ -105,6 +123,7 @@ TEST_F(ExtractCommandTest, WritesThroughLinksAndIntoFilesThatAreNotRegular) {
   ASSERT_EQ(lstat(Path("pipe").c_str(), &pipe), 0);
   EXPECT_TRUE(S_ISFIFO(pipe.st_mode)) << "the pipe was replaced by a file";
   EXPECT_EQ(Read("got.txt"), "Xin ch\xe0o\r\nth?");
+#endif
 }
 
 TEST_F(ExtractCommandTest, MissingInputFailsWithOneLineAndNoOutput) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,15 @@
 #include "charset/codec_registry.h"
 
 namespace {
+
+// The exit code within std::system's status (the tests that run the tool skip on Windows).
+int ExitCode(int status) {
+#ifdef _WIN32
+  return status;
+#else
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
 
 struct CliResult {
   int exitCode;
@@ -30,11 +41,17 @@ void WriteFile(const std::string& path, const std::string& data) {
 class TextCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs the tool through a POSIX shell";
+#else
     char pattern[] = "/tmp/lorvex_text_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
+#endif
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void TearDown() override {
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
 
   std::string Path(const char* name) const { return dir_ + "/" + name; }
 
@@ -44,8 +61,7 @@ class TextCommandTest : public ::testing::Test {
     const std::string command = std::string(LORVEX_CLI_PATH) + " " + arguments + " <" + Path("in") +
                                 " >" + Path("out") + " 2>" + Path("err");
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(Path("out")),
-            ReadFile(Path("err"))};
+    return {ExitCode(status), ReadFile(Path("out")), ReadFile(Path("err"))};
   }
 
   std::string dir_;

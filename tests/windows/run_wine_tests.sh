@@ -9,10 +9,14 @@ shift
 
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko set-up in the prefix
+# No Mono or Gecko set-up in the prefix, and no crash debugger: with winedbg a crashed test
+# would exit with status 0.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 wine=$(command -v wine64 || command -v /usr/lib/wine/wine64 || command -v wine)
 
+# A server left by an interrupted run would outlive its deleted prefix.
+[ -d "$WINEPREFIX" ] && { wineserver -k >/dev/null 2>&1 || true; }
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 # Started here, outside ctest, so that the server holds no test's output pipe open.

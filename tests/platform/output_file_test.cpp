@@ -1,0 +1,117 @@
+#include "platform/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace lorvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+TEST(OutputFileTest, DirectoryPrefixEndsAtTheLastSeparator) {
+  struct Case {
+    const char* path;
+    const char* want;
+  };
+  const Case kCases[] = {
+      {"out.rtf", ""},
+      {"dir/out.rtf", "dir/"},
+      {"/a/b/out.rtf", "/a/b/"},
+      {"dir/", "dir/"},
+#ifdef _WIN32
+      {"C:\\docs\\out.rtf", "C:\\docs\\"},
+      {"C:\\docs/sub\\out.rtf", "C:\\docs/sub\\"},
+      {"docs\\sub/out.rtf", "docs\\sub/"},
+      {"\\\\server\\share\\out.rtf", "\\\\server\\share\\"},
+      {"C:out.rtf", "C:"},  // relative to drive C's current folder
+#else
+      {"odd\\name.rtf", ""},  // a backslash is an ordinary character here
+#endif
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(OutputFile::DirectoryPrefix(c.path), c.want);
+  }
+}
+
+class OutputFileInFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() /
+        ("lorvex_output_file_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    ASSERT_TRUE(fs::create_directory(dir_));
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  // The path as a host would give it, with this platform's separator.
+  std::string PathOf(const char* name) const { return dir_.string() + kSeparator + name; }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+  std::string Read(const char* name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(OutputFileInFolderTest, TemporaryFileBesideTheOutputReplacesItOnCommit) {
+  std::ofstream(dir_ / "out.rtf", std::ios::binary) << "old content, longer than the new";
+  OutputFile file;
+  ASSERT_EQ(file.Create(PathOf("out.rtf").c_str()), 1);
+  ASSERT_NE(file.stream(), nullptr);
+  ASSERT_EQ(Names().size(), 2u) << "the temporary file lies in the output's folder";
+  EXPECT_EQ(Read("out.rtf"), "old content, longer than the new");
+  std::fputs("new", file.stream());
+  EXPECT_EQ(file.Commit(), 0);
+  EXPECT_EQ(Names(), std::vector<std::string>{"out.rtf"});
+  EXPECT_EQ(Read("out.rtf"), "new");
+}
+
+TEST_F(OutputFileInFolderTest, DiscardAndDestructionLeaveTheOutputAlone) {
+  std::ofstream(dir_ / "out.rtf", std::ios::binary) << "old";
+  {
+    OutputFile file;
+    ASSERT_EQ(file.Create(PathOf("out.rtf").c_str()), 1);
+    std::fputs("new", file.stream());
+    file.Discard();
+    EXPECT_EQ(file.stream(), nullptr);
+    ASSERT_EQ(file.Create(PathOf("out.rtf").c_str()), 1);
+    std::fputs("new", file.stream());
+  }
+  EXPECT_EQ(Names(), std::vector<std::string>{"out.rtf"});
+  EXPECT_EQ(Read("out.rtf"), "old");
+}
+
+TEST_F(OutputFileInFolderTest, CreateFailsInAMissingFolder) {
+  OutputFile file;
+  const std::string path = PathOf("missing") + kSeparator + "out.rtf";
+  EXPECT_EQ(file.Create(path.c_str()), 0);
+  EXPECT_EQ(file.stream(), nullptr);
+  EXPECT_EQ(Names(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace lorvex
