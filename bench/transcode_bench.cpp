@@ -159,8 +159,8 @@ void BM_RtfMemConvert(benchmark::State& state, int target) {
   for (auto _ : state) {
     int inputLength = static_cast<int>(input.size());
     int outputSize = static_cast<int>(output.size());
-    const int result = RtfMemConvert(kTcvn3, target, input.data(), output.data(), &inputLength,
-                                     &outputSize, 0);
+    const int result =
+        RtfMemConvert(kTcvn3, target, input.data(), output.data(), &inputLength, &outputSize, 0);
     if (result != LORVEX_OK) {
       state.SkipWithError(("RtfMemConvert gave " + std::to_string(result)).c_str());
       break;
