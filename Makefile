@@ -5,7 +5,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 LORVEX := $(BUILD_DIR)/bin/lorvex
 
-.PHONY: all configure build test demo bench format format-check clean
+WINDOWS_BUILD_DIR ?= build-windows
+
+.PHONY: all configure build test demo bench windows test-windows format format-check clean
 
 all: build
 
@@ -18,8 +20,22 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The main job on a bundled example: a TCVN3 letter converted to Unicode RTF, then its text.
+DEMO_OUT := $(BUILD_DIR)/demo/tcvn3_letter.unicode.rtf
 demo: build
-	$(LORVEX) extract examples/hello.rtf
+	@mkdir -p $(dir $(DEMO_OUT))
+	$(LORVEX) convert --from TCVN3 --to UNICODE examples/tcvn3_letter.rtf -o $(DEMO_OUT)
+	$(LORVEX) extract $(DEMO_OUT)
+
+# Lorvex.dll, its import library, lorvex.exe and the test executables, cross-built with mingw-w64.
+windows:
+	$(CMAKE) -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	$(CMAKE) --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
+# The whole test suite, the DLL's export table and a host program loading it, under wine64.
+test-windows: windows
+	tests/windows/run_wine_tests.sh $(WINDOWS_BUILD_DIR) -j $(JOBS)
 
 bench:
 	$(CMAKE) -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DLORVEX_BENCH=ON -DLORVEX_TESTS=OFF
@@ -34,4 +50,4 @@ format-check:
 	clang-format-14 --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(WINDOWS_BUILD_DIR)

@@ -36,6 +36,22 @@ bool ReadStream(FILE* in, std::string& data) {
   return std::ferror(in) == 0;
 }
 
+#if !defined(_WIN32)
+// For a device, a pipe or any other file that is not a regular one: renaming a finished
+// temporary file over it would replace it, so it is written where it stands.
+bool WriteInPlace(const std::string& path, const std::string& data, std::string& error) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) {
+    error = path + ": " + Reason();
+    return false;
+  }
+  bool ok = std::fwrite(data.data(), 1, data.size(), out) == data.size();
+  ok = (std::fclose(out) == 0) && ok;
+  if (!ok) error = path + ": " + Reason();
+  return ok;
+}
+#endif
+
 }  // namespace
 
 bool ReadAll(const std::string& path, std::string& data, std::string& error) {
@@ -73,8 +89,18 @@ bool WriteAll(const std::string& path, const std::string& data, std::string& err
   std::string temp = path + ".lorvex-tmp";
   FILE* out = std::fopen(temp.c_str(), "wbx");
 #else
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  // A symbolic link is followed: the file it names is replaced, and the link stays.
+  std::string target = path;
+  struct stat existing;
+  if (stat(path.c_str(), &existing) == 0) {
+    if (!S_ISREG(existing.st_mode)) return WriteInPlace(path, data, error);
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
   std::vector<char> name(dir.begin(), dir.end());
   if (slash == std::string::npos) name.push_back('/');
   const char kPattern[] = ".lorvex-XXXXXX";
@@ -98,7 +124,7 @@ bool WriteAll(const std::string& path, const std::string& data, std::string& err
     // A new file gets the usual mode (0666 less the umask), not the temporary file's 0600.
     struct stat old;
     mode_t mode;
-    if (stat(path.c_str(), &old) == 0) {
+    if (stat(target.c_str(), &old) == 0) {
       mode = old.st_mode & 07777;
     } else {
       mode_t mask = umask(0);
@@ -108,9 +134,10 @@ bool WriteAll(const std::string& path, const std::string& data, std::string& err
     ok = chmod(temp.c_str(), mode) == 0;
   }
 #else
+  const std::string& target = path;
   if (ok) std::remove(path.c_str());
 #endif
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+  if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
     error = path + ": " + Reason();
     std::remove(temp.c_str());

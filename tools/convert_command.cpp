@@ -1,12 +1,326 @@
+// lorvex convert: converts RTF documents between Vietnamese charsets, file by file, each one
+// streamed through RtfFileConvert.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
 
+#include "charset_names.h"
 #include "commands.h"
+#include "lorvex.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 namespace lorvex::cli {
+namespace {
 
-int RunConvert(int, char**) {
-  std::fputs("lorvex: 'convert' is not available yet\n", stderr);
-  return kExitFailure;
+const char kConvertUsage[] =
+    "Usage: lorvex convert --from CHARSET --to CHARSET [OPTIONS] [FILE...|-]\n"
+    "\n"
+    "Converts the Vietnamese text of RTF documents from one charset to another, renaming\n"
+    "their fonts to the target charset's fonts.\n"
+    "\n"
+    "  FILE                 a document; without -o it is written to standard output\n"
+    "  -                    standard input (also when no FILE is given)\n"
+    "  --from CHARSET       the charset of the documents\n"
+    "  --to CHARSET         the charset to convert to\n"
+    "  -o, --output OUT     write the one converted document to OUT\n"
+    "  --in-place           replace each FILE by its conversion\n"
+    "  --output-dir DIR     write the converted documents into DIR under their own names\n"
+    "                       (DIR is created when it does not exist)\n"
+    "  --generic-fonts      map every font to the target charset's generic font\n"
+    "  --quiet              no progress display\n"
+    "  -h, --help           show this help\n"
+    "\n"
+    "Several files need --in-place or --output-dir. An output file is replaced only by a\n"
+    "complete conversion. 'lorvex charsets' lists the charset names.\n";
+
+struct Options {
+  int from = -1;
+  int to = -1;
+  std::vector<std::string> files;
+  std::string output;  // empty: none given
+  bool inPlace = false;
+  std::string outputDir;
+  bool genericFonts = false;
+  bool quiet = false;
+};
+
+// One conversion: a null path stands for standard input or output.
+struct Job {
+  std::string input;   // empty: standard input
+  std::string output;  // empty: standard output
+  std::string name;    // how failures name it
+  std::string error;   // set when the job cannot run
+};
+
+bool StderrIsTerminal() {
+#if defined(_WIN32)
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(fileno(stderr)) != 0;
+#endif
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "lorvex convert: %s\nRun 'lorvex convert --help' for the options.\n",
+               message.c_str());
+  return kExitUsage;
+}
+
+// Matches "--name VALUE" and "--name=VALUE"; false with error set when VALUE is missing.
+bool TakeValue(int argc, char** argv, int& i, const char* name, std::string& value,
+               std::string& error, bool& matched) {
+  const char* arg = argv[i];
+  size_t length = std::strlen(name);
+  matched = false;
+  if (std::strncmp(arg, name, length) != 0) return true;
+  if (arg[length] == '=') {
+    matched = true;
+    value = arg + length + 1;
+    return true;
+  }
+  if (arg[length] != 0) return true;
+  matched = true;
+  if (i + 1 >= argc) {
+    error = std::string("option ") + name + " needs a value";
+    return false;
+  }
+  value = argv[++i];
+  return true;
+}
+
+bool ParseCharsetOption(const std::string& text, const char* option, int& id, std::string& error) {
+  if (ParseCharset(text, id)) return true;
+  error = std::string("unknown charset '") + text + "' for " + option +
+          " (valid: " + ValidCharsetNames() + ")";
+  return false;
+}
+
+// 0 to go on, else the exit code (help shown, or a usage error reported).
+int ParseOptions(int argc, char** argv, Options& options) {
+  bool optionsEnded = false;
+  std::string from, to, error;
+  for (int i = 0; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (optionsEnded || arg[0] != '-' || std::strcmp(arg, "-") == 0) {
+      options.files.push_back(arg);
+      continue;
+    }
+    if (std::strcmp(arg, "--") == 0) {
+      optionsEnded = true;
+      continue;
+    }
+    if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+      std::fputs(kConvertUsage, stdout);
+      return -1;
+    }
+    if (std::strcmp(arg, "--in-place") == 0) {
+      options.inPlace = true;
+      continue;
+    }
+    if (std::strcmp(arg, "--generic-fonts") == 0) {
+      options.genericFonts = true;
+      continue;
+    }
+    if (std::strcmp(arg, "--quiet") == 0 || std::strcmp(arg, "-q") == 0) {
+      options.quiet = true;
+      continue;
+    }
+    struct ValueOption {
+      const char* name;
+      std::string* value;
+    };
+    const ValueOption kValueOptions[] = {
+        {"--from", &from},
+        {"--to", &to},
+        {"--output", &options.output},
+        {"-o", &options.output},
+        {"--output-dir", &options.outputDir},
+    };
+    bool matched = false;
+    for (const ValueOption& option : kValueOptions) {
+      if (!TakeValue(argc, argv, i, option.name, *option.value, error, matched)) {
+        return UsageError(error);
+      }
+      if (matched) {
+        if (option.value->empty()) return UsageError(std::string(option.name) + " is empty");
+        break;
+      }
+    }
+    if (!matched) return UsageError(std::string("unknown option '") + arg + "'");
+  }
+  if (from.empty() || to.empty()) return UsageError("--from and --to are both needed");
+  if (!ParseCharsetOption(from, "--from", options.from, error) ||
+      !ParseCharsetOption(to, "--to", options.to, error)) {
+    return UsageError(error);
+  }
+  if (options.files.empty()) options.files.push_back("-");
+
+  bool standardInput = false;
+  for (const std::string& file : options.files) standardInput |= file == "-";
+  int modes = !options.output.empty() + options.inPlace + !options.outputDir.empty();
+  if (modes > 1) return UsageError("choose one of -o, --in-place and --output-dir");
+  if (!options.output.empty() && options.files.size() > 1) {
+    return UsageError("-o takes a single document; several files need --output-dir");
+  }
+  if (standardInput && options.files.size() > 1) {
+    return UsageError("standard input ('-') cannot be converted together with files");
+  }
+  if (standardInput && (options.inPlace || !options.outputDir.empty())) {
+    return UsageError("standard input can only be converted to -o OUT or standard output");
+  }
+  if (options.files.size() > 1 && !options.inPlace && options.outputDir.empty()) {
+    return UsageError("several files need --in-place or --output-dir");
+  }
+  return 0;
+}
+
+std::vector<Job> PlanJobs(const Options& options) {
+  namespace fs = std::filesystem;
+  std::vector<Job> jobs;
+  std::set<std::string> outputs;
+  for (const std::string& file : options.files) {
+    Job job;
+    if (file == "-") {
+      job.name = "standard input";
+      if (options.output != "-") job.output = options.output;
+    } else {
+      job.input = file;
+      job.name = file;
+      if (options.inPlace) {
+        job.output = file;
+      } else if (!options.outputDir.empty()) {
+        std::string base = fs::path(file).filename().string();
+        job.output = (fs::path(options.outputDir) / base).string();
+        if (base.empty()) {
+          job.error = "names no file";
+        } else if (!outputs.insert(base).second) {
+          // Writing it would replace the conversion of the other file of that name.
+          job.error = "another input of the same name is already written to " + job.output;
+        }
+      } else if (options.output != "-") {
+        job.output = options.output;
+      }
+    }
+    jobs.push_back(job);
+  }
+  return jobs;
+}
+
+std::string Reason(int result, const Job& job, int error) {
+  std::string reason;
+  switch (result) {
+    case LORVEX_BAD_CHARSET:
+      return "this conversion between the two charsets is not available";
+    case LORVEX_INPUT_UNREADABLE:
+      reason = "cannot read the document";
+      break;
+    case LORVEX_OUTPUT_UNWRITABLE:
+      reason = "cannot write " + (job.output.empty() ? std::string("the output") : job.output);
+      break;
+    case LORVEX_WRITE_FAILED:
+      reason = job.output.empty() ? "writing standard output failed"
+                                  : "writing " + job.output + " failed; it was left unchanged";
+      break;
+    default:
+      return "conversion failed (result " + std::to_string(result) + ")";
+  }
+  if (error != 0) reason += std::string(": ") + std::strerror(error);
+  return reason;
+}
+
+// The one-line display of the files done, rewritten in place on a terminal.
+class Progress {
+ public:
+  Progress(bool enabled, size_t total) : enabled_(enabled), total_(total) {}
+  void Show(size_t done, const std::string& name) {
+    if (!enabled_) return;
+    std::string line = "[" + std::to_string(done) + "/" + std::to_string(total_) + "] " + name;
+    Write(line);
+  }
+  void Clear() {
+    if (enabled_) Write("");
+  }
+
+ private:
+  void Write(const std::string& line) {
+    // Spaces cover what is left of a longer previous line.
+    size_t pad = width_ > line.size() ? width_ - line.size() : 0;
+    std::fprintf(stderr, "\r%s%*s\r%s", line.c_str(), static_cast<int>(pad), "", line.c_str());
+    std::fflush(stderr);
+    width_ = line.size();
+  }
+
+  bool enabled_;
+  size_t total_;
+  size_t width_ = 0;
+};
+
+}  // namespace
+
+int RunConvert(int argc, char** argv) {
+  Options options;
+  int parsed = ParseOptions(argc, argv, options);
+  if (parsed != 0) return parsed < 0 ? kExitOk : parsed;
+
+  if (!options.outputDir.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(options.outputDir, error);
+    if (error) {
+      std::fprintf(stderr, "%s: cannot create the directory: %s\n", options.outputDir.c_str(),
+                   error.message().c_str());
+      return kExitFailure;
+    }
+  }
+#if !defined(_WIN32)
+  // Beyond the file size limit a write must fail (and the conversion clean up after itself)
+  // rather than the signal end the process with a temporary file left behind.
+  signal(SIGXFSZ, SIG_IGN);
+#endif
+  std::vector<Job> jobs = PlanJobs(options);
+  for (const Job& job : jobs) {
+    if (job.output.empty()) {
+#if defined(_WIN32)
+      _setmode(_fileno(stdout), _O_BINARY);  // RTF bytes pass unchanged
+#endif
+      break;
+    }
+  }
+
+  Progress progress(jobs.size() > 1 && !options.quiet && StderrIsTerminal(), jobs.size());
+  int fontOption = options.genericFonts ? 1 : 0;
+  int exitCode = kExitOk;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const Job& job = jobs[i];
+    progress.Show(i, job.name);
+    std::string failure = job.error;
+    if (failure.empty()) {
+      errno = 0;
+      int result =
+          RtfFileConvert(options.from, options.to, job.input.empty() ? nullptr : job.input.c_str(),
+                         job.output.empty() ? nullptr : job.output.c_str(), fontOption);
+      int error = errno;
+      if (result != LORVEX_OK) failure = Reason(result, job, error);
+    }
+    if (!failure.empty()) {
+      progress.Clear();
+      std::fprintf(stderr, "%s: %s\n", job.name.c_str(), failure.c_str());
+      exitCode = kExitFailure;
+    }
+  }
+  progress.Clear();
+  return exitCode;
 }
 
 }  // namespace lorvex::cli

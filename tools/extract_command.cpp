@@ -43,19 +43,35 @@ int UsageError(const std::string& message) {
   return kExitUsage;
 }
 
-// Units are single UTF-16 units (the extraction makes no surrogate pairs): 1 to 3 bytes each.
+// A \u pair of surrogates is one character; a lone surrogate has no UTF-8 form and becomes
+// U+FFFD, so the output is always valid UTF-8.
 std::string UnitsToUtf8(const std::vector<unsigned char>& bytes, size_t units) {
+  constexpr unsigned kReplacement = 0xFFFD;
   std::string out;
   out.reserve(units);
   for (size_t i = 0; i < units; ++i) {
-    const unsigned u = bytes[2 * i] | (bytes[2 * i + 1] << 8);
+    unsigned u = bytes[2 * i] | (bytes[2 * i + 1] << 8);
+    if (u >= 0xD800 && u <= 0xDFFF) {
+      const unsigned next = i + 1 < units ? (bytes[2 * i + 2] | (bytes[2 * i + 3] << 8)) : 0;
+      if (u <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+        u = 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00);
+        ++i;
+      } else {
+        u = kReplacement;
+      }
+    }
     if (u < 0x80) {
       out.push_back(static_cast<char>(u));
     } else if (u < 0x800) {
       out.push_back(static_cast<char>(0xC0 | (u >> 6)));
       out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
+    } else if (u < 0x10000) {
       out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (u >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
       out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
       out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
     }

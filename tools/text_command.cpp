@@ -1,8 +1,9 @@
 // lorvex text: converts plain text between charsets with the library's run loop.
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "charset/codec_registry.h"
 #include "charset/transcode.h"
@@ -10,8 +11,8 @@
 #include "cli_io.h"
 #include "commands.h"
 #include "lorvex.h"
+#include "stream/mem_byte_source.h"
 #include "string_byte_sink.h"
-#include "string_byte_source.h"
 
 namespace lorvex::cli {
 namespace {
@@ -136,7 +137,13 @@ int RunText(int argc, char** argv) {
     return kExitFailure;
   }
 
-  StringByteSource source(std::move(data), start);
+  if (data.size() - start > static_cast<size_t>(INT_MAX)) {
+    std::fprintf(stderr, "lorvex text: %s is too large (over 2 GiB)\n",
+                 input.empty() ? "standard input" : input.c_str());
+    return kExitFailure;
+  }
+  MemByteSource source(reinterpret_cast<uint8_t*>(&data[0]) + start,
+                       static_cast<int>(data.size() - start));
   StringByteSink sink;
   TranscodeRun(*decoder, *encoder, source, sink);
   if (!WriteAll(output, sink.data(), error)) {

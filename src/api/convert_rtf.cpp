@@ -1,8 +1,266 @@
 #include "api/convert_rtf.h"
 
+#include <cstring>
+
+#include "api/delimiting_sink.h"
+#include "api/rtf_text_source.h"
+#include "charset/codec_registry.h"
+#include "charset/codec_settings.h"
+#include "charset/transcode.h"
+#include "font/font_map.h"
+#include "lorvex.h"
+#include "rtf/control_word_table.h"
+#include "rtf/rtf_reader.h"
+#include "rtf/rtf_text_sink.h"
+#include "rtf/rtf_writer.h"
+
 namespace lorvex {
 
-// Placeholder until the driver exists: no charset has a codec yet.
-int ConvertRtf(int, int, ByteSource&, ByteSink&, int) { return 2; }
+namespace {
+
+// Special codes of the control-word table that the driver acts on.
+constexpr int kRawDataCode = 0;         // \bin
+constexpr int kAssociatedFontCode = 6;  // \af, \pnf
+constexpr int kHighAnsiCode = 9;        // \hich
+// The RTF character set of Vietnamese (Windows-1258) text.
+constexpr int kVietnameseRtfCharset = 163;
+
+// Unicode text in the document is always read by the composite decoder, which takes
+// precomposed letters and combining marks alike; a Windows-1258 target is the composite
+// encoder behind a sink that writes Windows-1258 bytes.
+CharsetId EffectiveSource(CharsetId id) {
+  return id == LORVEX_UNICODE || id == LORVEX_WINCP_1258 ? LORVEX_UNI_COMP : id;
+}
+CharsetId EffectiveTarget(CharsetId id) { return id == LORVEX_WINCP_1258 ? LORVEX_UNI_COMP : id; }
+
+const ControlWordRow* RowOf(const RtfToken& token) {
+  if (token.kind != TokenKind::ControlWord || token.keywordIndex < 0 ||
+      token.keywordIndex >= kControlWordCount) {
+    return nullptr;
+  }
+  return &ControlWordTable[token.keywordIndex];
+}
+
+int IsSpecial(const RtfToken& token, int code) {
+  const ControlWordRow* row = RowOf(token);
+  return row != nullptr && row->kind == Special && row->code == code;
+}
+
+int IsUnicodeSkipCount(const RtfToken& token) {
+  return token.kind == TokenKind::ControlWord && token.nameLength == 2 && token.name[0] == 'u' &&
+         token.name[1] == 'c';
+}
+
+// \pnfN: the font of the paragraph-numbering text in its group (a bullet in Symbol, say).
+int IsNumberingFont(const RtfToken& token) {
+  return IsSpecial(token, kAssociatedFontCode) && token.nameLength == 3 &&
+         std::memcmp(token.name, "pnf", 3) == 0;
+}
+
+int IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+class Conversion final {
+ public:
+  Conversion(CharsetId source, CharsetId target, CharsetCodec& sourceCodec,
+             CharsetCodec& targetCodec, CharsetCodec& unicodeCodec, ByteSource& input,
+             ByteSink& output, int fontOption)
+      : source_(source),
+        target_(target),
+        sourceCodec_(sourceCodec),
+        targetCodec_(targetCodec),
+        unicodeCodec_(unicodeCodec),
+        output_(output),
+        reader_(input),
+        writer_(output),
+        textSource_(reader_),
+        textSink_(writer_),
+        runSink_(textSink_),
+        fontMap_(MakeFontMapContext(source, target, fontOption == 0, reader_, writer_)) {
+    Registry().GetCodecSettings(savedSettings_);
+  }
+
+  int Run() {
+    if (reader_.NextToken() == ReadOk) {
+      while (reader_.token.kind != TokenKind::None) Step();
+    }
+    Registry().SetCodecSettings(savedSettings_);
+    return output_.IsGood() ? 0 : LORVEX_WRITE_FAILED;
+  }
+
+ private:
+  void Step() {
+    const RtfToken& token = reader_.token;
+    if (reader_.inBinary) {
+      CopyBinary();
+    } else if (IsConvertibleText(reader_)) {
+      if (textSource_.AtJoinedToken()) {
+        // Its value went into a character of the previous run.
+        textSource_.PassJoinedToken();
+        reader_.NextToken();
+        if (lastWordHasLetters_ && writer_.lastKind == 2 && !writer_.spaceWritten) {
+          output_.PutByte(' ');
+          writer_.spaceWritten = 1;
+        }
+      } else {
+        ConvertRun();
+      }
+    } else if (reader_.destination == RtfDestination::FontEntry && token.kind == TokenKind::Text &&
+               IsConvertedCodePage(reader_.codePage)) {
+      RewriteFontName(fontMap_);
+    } else if (RewriteFontCharset(fontMap_)) {
+      // Written with the target's character set.
+    } else if (reader_.destination == RtfDestination::UserProps && userPropsOpen_) {
+      reader_.NextToken();
+    } else {
+      userPropsOpen_ = reader_.destination == RtfDestination::UserProps;
+      CopyToken();
+    }
+  }
+
+  static int IsConvertedCodePage(int codePage) {
+    return codePage == 1250 || codePage == 1252 || codePage == 1258;
+  }
+
+  void ConvertRun() {
+    const RtfToken& token = reader_.token;
+    CharsetCodec* decoder = &sourceCodec_;
+    int unicodeRun = 0;
+    int unitRun = 0;
+    CharsetId codecId = source_;
+    if (source_ == LORVEX_UNI_COMP || reader_.codePage != 1252) {
+      // The reader already holds the text as UTF-16.
+      decoder = &unicodeCodec_;
+      unicodeRun = unitRun = 1;
+      codecId = LORVEX_UNI_COMP;
+    } else if (token.isUnicode && token.unit > 255) {
+      decoder = &unicodeCodec_;
+      unitRun = 1;
+      codecId = LORVEX_UNI_COMP;
+    }
+    textSource_.BeginRun(unicodeRun, unitRun, codecId, decoder);
+    textSink_.rtfCharset = target_ == LORVEX_UNI_COMP ? kVietnameseRtfCharset : 0;
+
+    CodecSettings runSettings = savedSettings_;
+    if (reader_.fontCaps) runSettings.ToUpper = 1;
+    Registry().SetCodecSettings(runSettings);
+
+    runSink_.Arm(lastWordHasLetters_ && writer_.lastKind == 2 && !writer_.spaceWritten);
+    TranscodeRun(*decoder, targetCodec_, textSource_, runSink_);
+    runSink_.Arm(0);
+    // A decoder that stopped short of the run's end: pass the token, so that the loop goes on.
+    if (!textSource_.AtEnd()) reader_.NextToken();
+  }
+
+  // Raw \bin data is copied as the bytes it is: escaping would change its length.
+  void CopyBinary() {
+    const RtfToken& token = reader_.token;
+    if (token.kind == TokenKind::Text) {
+      output_.PutByte(token.unit & 0xFF);
+      reader_.NextToken();
+      return;
+    }
+    WriteCopied(token);
+    if (!IsSpecial(token, kRawDataCode)) {
+      reader_.NextToken();
+      return;
+    }
+    // The data bytes must reach the driver unconverted, whatever font is current.
+    const int savedCodePage = reader_.codePage;
+    reader_.codePage = 1252;
+    int32_t remaining = token.param;
+    reader_.NextToken();
+    int atLastByte = 0;
+    while (reader_.inBinary && reader_.token.kind == TokenKind::Text) {
+      output_.PutByte(reader_.token.unit & 0xFF);
+      if (--remaining <= 0) {
+        atLastByte = 1;
+        break;
+      }
+      reader_.NextToken();
+    }
+    reader_.codePage = savedCodePage;
+    if (atLastByte) reader_.NextToken();
+  }
+
+  void CopyToken() {
+    const int hich = IsSpecial(reader_.token, kHighAnsiCode);
+    if (IsNumberingFont(reader_.token)) {
+      // The numbering text that follows is set in this font until the group ends.
+      const RtfToken& token = reader_.token;
+      reader_.SelectFont(token.hasParam ? token.param : RowOf(token)->defaultParam);
+    }
+    WriteCopied(reader_.token);
+    reader_.NextToken();
+    if (!hich) return;
+    // \hich\afN: the associated font becomes the current font for the text that follows.
+    const RtfToken& next = reader_.token;
+    if (IsSpecial(next, kAssociatedFontCode)) {
+      reader_.SelectFont(next.hasParam ? next.param : RowOf(next)->defaultParam);
+    }
+  }
+
+  void WriteCopied(const RtfToken& token) {
+    if (token.kind == TokenKind::ControlWord) {
+      WriteControlWord(token);
+      return;
+    }
+    if (token.kind == TokenKind::Text && lastWordHasLetters_ &&
+        !(token.isUnicode && token.unit > 255)) {
+      DelimitControlWord(writer_, token.unit & 0xFF);
+    }
+    writer_.WriteToken(token);
+  }
+
+  void WriteControlWord(const RtfToken& token) {
+    lastWordHasLetters_ = token.nameLength > 0 && IsAsciiLetter(token.name[0]);
+    if (IsUnicodeSkipCount(token) && reader_.destination != RtfDestination::Skipped) {
+      // The writer puts exactly one fallback after every \u it writes.
+      RtfToken one = token;
+      one.hasParam = 1;
+      one.param = 1;
+      std::memcpy(one.paramText, "1", 2);
+      writer_.WriteToken(one);
+      return;
+    }
+    writer_.WriteToken(token);
+  }
+
+  const CharsetId source_;
+  const CharsetId target_;
+  CharsetCodec& sourceCodec_;
+  CharsetCodec& targetCodec_;
+  CharsetCodec& unicodeCodec_;
+  ByteSink& output_;
+  RtfReader reader_;
+  RtfWriter writer_;
+  RtfTextSource textSource_;
+  RtfTextSink textSink_;
+  DelimitingSink runSink_;
+  FontMapContext fontMap_;
+  CodecSettings savedSettings_;
+  int userPropsOpen_ = 0;
+  // The last control word written starts with a letter, so a space after it is its delimiter
+  // (after a control symbol a space would be text).
+  int lastWordHasLetters_ = 0;
+};
+
+}  // namespace
+
+int ConvertRtf(int sourceCharset, int targetCharset, ByteSource& input, ByteSink& output,
+               int fontOption) {
+  const CharsetId source = EffectiveSource(sourceCharset);
+  const CharsetId target = EffectiveTarget(targetCharset);
+  CodecRegistry& registry = Registry();
+  CharsetCodec* sourceCodec = registry.GetCodec(source);
+  CharsetCodec* targetCodec = registry.GetCodec(target);
+  CharsetCodec* unicodeCodec = registry.GetCodec(LORVEX_UNI_COMP);
+  // Nothing is read or written unless every codec a run may need exists.
+  if (sourceCodec == nullptr || targetCodec == nullptr || unicodeCodec == nullptr) {
+    return LORVEX_BAD_CHARSET;
+  }
+  Conversion conversion(source, target, *sourceCodec, *targetCodec, *unicodeCodec, input, output,
+                        fontOption);
+  return conversion.Run();
+}
 
 }  // namespace lorvex

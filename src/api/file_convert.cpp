@@ -1,8 +1,107 @@
+#include "api/file_convert.h"
+
+#include <cerrno>
+
+#include "api/convert_rtf.h"
 #include "api/entry_points.h"
+#include "lorvex.h"
+#include "platform/output_file.h"
+#include "stream/file_byte_sink.h"
+#include "stream/file_byte_source.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace lorvex {
+namespace {
 
-int FileConvert(int, int, const char*, const char*, int) { return 2; }
-int FileStreamConvert(int, int, FILE*, FILE*, int) { return 2; }
+// Full buffering, so that byte-at-a-time reads and writes cost no system call each.
+constexpr size_t kFileBufferSize = 8192;
+
+void SetBinaryInput() {
+#if defined(_WIN32)
+  _setmode(_fileno(stdin), _O_BINARY);
+#endif
+}
+
+}  // namespace
+
+int FileStreamConvertWith(StreamConversion convert, int sourceCharset, int targetCharset,
+                          FILE* inputFile, FILE* outputFile, int fontOption) {
+  FileByteSource source;
+  source.Attach(inputFile);
+  FileByteSink sink;
+  sink.Attach(outputFile);
+  int result = convert(sourceCharset, targetCharset, source, sink, fontOption);
+  if (source.ReadFailed()) {
+    errno = source.ReadErrno();
+    return LORVEX_INPUT_UNREADABLE;
+  }
+  if (!sink.IsGood()) {
+    errno = sink.WriteErrno();
+    if (result == LORVEX_OK) result = LORVEX_WRITE_FAILED;
+  }
+  return result;
+}
+
+int FileConvertWith(StreamConversion convert, int sourceCharset, int targetCharset,
+                    const char* inputPath, const char* outputPath, int fontOption) {
+  FILE* input = stdin;
+  if (inputPath == nullptr) {
+    SetBinaryInput();
+  } else {
+    input = std::fopen(inputPath, "rb");
+    if (input == nullptr) return LORVEX_INPUT_UNREADABLE;
+    std::setvbuf(input, nullptr, _IOFBF, kFileBufferSize);
+  }
+  auto closeInput = [&] {
+    if (inputPath == nullptr) return;
+    int error = errno;
+    std::fclose(input);
+    errno = error;
+  };
+
+  OutputFile temporary;
+  FILE* output = stdout;
+  if (outputPath != nullptr) {
+    if (!temporary.Create(outputPath)) {
+      closeInput();
+      return LORVEX_OUTPUT_UNWRITABLE;
+    }
+    output = temporary.stream();
+    std::setvbuf(output, nullptr, _IOFBF, kFileBufferSize);
+  }
+
+  errno = 0;
+  int result =
+      FileStreamConvertWith(convert, sourceCharset, targetCharset, input, output, fontOption);
+  // Closed before the output is moved into place, so that the output may be the input itself.
+  closeInput();
+
+  if (outputPath == nullptr) {
+    // Bytes still buffered for standard output are part of this conversion's output.
+    if (result == LORVEX_OK && std::fflush(stdout) != 0) result = LORVEX_WRITE_FAILED;
+    return result;
+  }
+  if (result != LORVEX_OK) {
+    temporary.Discard();
+    return result;
+  }
+  return temporary.Commit();
+}
+
+int FileStreamConvert(int sourceCharset, int targetCharset, FILE* inputFile, FILE* outputFile,
+                      int fontOption) {
+  return FileStreamConvertWith(ConvertRtf, sourceCharset, targetCharset, inputFile, outputFile,
+                               fontOption);
+}
+
+int FileConvert(int sourceCharset, int targetCharset, const char* inputPath, const char* outputPath,
+                int fontOption) {
+  return FileConvertWith(ConvertRtf, sourceCharset, targetCharset, inputPath, outputPath,
+                         fontOption);
+}
 
 }  // namespace lorvex

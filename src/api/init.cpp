@@ -6,8 +6,8 @@ namespace lorvex {
 
 // Builds the process-wide lookup tables that every other export needs.
 int InitTables() {
-  PrepareKeywordIndex();
   PrepareWriterTables();
+  PrepareKeywordIndex();
   return 0;
 }
 

@@ -1,8 +1,15 @@
+#include "api/convert_rtf.h"
 #include "api/entry_points.h"
+#include "api/memory_convention.h"
 
 namespace lorvex {
 
-// Until the driver exists no charset can be converted.
-int MemConvert(int, int, unsigned char*, unsigned char*, int*, int*, int) { return 2; }
+int MemConvert(int sourceCharset, int targetCharset, unsigned char* input, unsigned char* output,
+               int* inputLength, int* outputSize, int fontOption) {
+  return RunWithMemoryBuffers(
+      input, output, inputLength, outputSize, 1, [&](auto& source, auto& sink) {
+        return ConvertRtf(sourceCharset, targetCharset, source, sink, fontOption);
+      });
+}
 
 }  // namespace lorvex

@@ -379,14 +379,15 @@ int RtfReader::ReadUnicodeChar() {
   token.isUnicode = 1;
   token.spaceDelimited = 0;
   // The character is delivered whatever happens to its fallback.
-  for (int i = 0; i < unicodeSkip_; ++i) {
-    const int result = ReadFallback(i == 0);
+  bool ended = false;
+  for (int i = 0; i < unicodeSkip_ && !ended; ++i) {
+    const int result = ReadFallback(i == 0, ended);
     if (result != ReadOk) return result;
   }
   return ReadOk;
 }
 
-int RtfReader::ReadFallback(bool keep) {
+int RtfReader::ReadFallback(bool keep, bool& ended) {
   if (AtInputEnd()) return ReadEnd;
   uint8_t b;
   if (!ReadByte(b)) return ReadFailed;
@@ -400,9 +401,11 @@ int RtfReader::ReadFallback(bool keep) {
       return ReadFailed;
     }
     if (next != '\'') {
-      // A control word, not a fallback (as after \uc0): both bytes start the next token.
+      // A control word, not a fallback (as after \uc0): both bytes start the next token, and
+      // the fallback ends here, since reading on would only meet the same word again.
       GiveBack(next);
       GiveBack(b);
+      ended = true;
       return ReadOk;
     }
     uint8_t value;

@@ -138,7 +138,8 @@ class RtfReader final {
   int ApplySpecial(int code, int n);
   int ReadHexDigits(uint8_t& value);
   int ReadUnicodeChar();
-  int ReadFallback(bool keep);
+  // Sets ended when a control word stands where the fallback was due.
+  int ReadFallback(bool keep, bool& ended);
   int PushGroup();
   int PopGroup();
   void FreeFrames(GroupFrame* top);

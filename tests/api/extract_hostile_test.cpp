@@ -62,6 +62,7 @@ TEST(ExtractHostileTest, HostileFilesGiveTheReadersText) {
       {"long_control_word.rtf", "ok"},
       {"zero_byte.rtf", std::string("a\0b", 3)},
       {"unterminated_hex.rtf", ""},
+      {"huge_uc.rtf", "?\r\nx?y"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -251,6 +251,43 @@ struct ReaderFixture {
   }
 };
 
+// Counts the bytes the reader takes, to show how often it goes over the same input.
+class CountingSource final : public ByteSource {
+ public:
+  explicit CountingSource(const std::string& text)
+      : data_(text.begin(), text.end()), inner_(data_.data(), static_cast<int>(data_.size())) {}
+  int GetByte(uint8_t& out) override { return ++reads, inner_.GetByte(out); }
+  int PeekByte(uint8_t& out) override { return inner_.PeekByte(out); }
+  int UngetByte(int byte) override { return inner_.UngetByte(byte); }
+  int GetUnit16(uint16_t& out) override { return inner_.GetUnit16(out); }
+  int PeekUnit16(uint16_t& out) override { return inner_.PeekUnit16(out); }
+  int Mark() override { return inner_.Mark(); }
+  int Reset() override { return inner_.Reset(); }
+  int AtEnd() override { return inner_.AtEnd(); }
+  int Close() override { return inner_.Close(); }
+  long reads = 0;
+
+ private:
+  std::vector<uint8_t> data_;
+  MemByteSource inner_;
+};
+
+TEST(RtfReaderTest, AControlWordEndsALongFallbackAtOnce) {
+  // A huge \uc must not make the reader go over the word after \u once per fallback due.
+  PrepareKeywordIndex();
+  const std::string rtf = "\\uc100000\\u7879\\par x";
+  CountingSource source(rtf);
+  RtfReader reader(source);
+  std::vector<std::string> tokens;
+  for (;;) {
+    const int result = reader.NextToken();
+    if (reader.token.kind == TokenKind::None) break;
+    tokens.push_back(Describe(reader, result));
+  }
+  EXPECT_EQ(tokens, (Tokens{"word uc 100000 #53", "uni 1EC7 ?", "word par #46 sp", "text x"}));
+  EXPECT_LE(source.reads, static_cast<long>(2 * rtf.size()));
+}
+
 TEST(RtfReaderTest, FontTableRecordsCodePagesAndFontsSelectThem) {
   ReaderFixture f(
       "{\\fonttbl{\\f0\\fcharset163 .VnTime;}{\\f1\\fcharset0 Arial;}{\\f3\\fcharset2 Symbol;}"

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,12 +66,45 @@ TEST_F(ExtractCommandTest, WritesTheTextInEachEncoding) {
   }
 }
 
+TEST_F(ExtractCommandTest, WritesSurrogatesAsValidUtf8) {
+  // U+1F600 as a pair of \u escapes, then a low and a high surrogate standing alone.
+  Write("doc.rtf", "{\\rtf1 a\\u55357?\\u56832?b\\u56832?c\\u55357?}");
+  EXPECT_EQ(Run("doc.rtf"), 0);
+  EXPECT_EQ(Read("stdout.txt"),
+            "a\xf0\x9f\x98\x80"
+            "b\xef\xbf\xbd"
+            "c\xef\xbf\xbd");
+}
+
 TEST_F(ExtractCommandTest, WritesAnOutputFileWhole) {
   Write("doc.rtf", kDocument);
   Write("out.txt", "old content that is longer than the new one");
   EXPECT_EQ(Run("doc.rtf -o out.txt --encoding bytes"), 0);
   EXPECT_EQ(Read("out.txt"), "Xin ch\xe0o\r\nth?");
   EXPECT_EQ(Read("stdout.txt"), "");
+}
+
+TEST_F(ExtractCommandTest, WritesThroughLinksAndIntoFilesThatAreNotRegular) {
+  Write("doc.rtf", kDocument);
+  Write("real.txt", "old");
+  ASSERT_EQ(symlink("real.txt", Path("link.txt").c_str()), 0);
+  EXPECT_EQ(Run("doc.rtf -o link.txt --encoding bytes"), 0);
+  struct stat link;
+  ASSERT_EQ(lstat(Path("link.txt").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link was replaced by a file";
+  EXPECT_EQ(Read("real.txt"), "Xin ch\xe0o\r\nth?");
+
+  // A pipe stays a pipe, and its reader gets the text.
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  const std::string command = "cd '" + dir_ + "' && { timeout 10 cat pipe >got.txt & } && " +
+                              LORVEX_CLI_PATH + " extract doc.rtf -o pipe --encoding bytes" +
+                              "; status=$?; wait; exit $status";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  struct stat pipe;
+  ASSERT_EQ(lstat(Path("pipe").c_str(), &pipe), 0);
+  EXPECT_TRUE(S_ISFIFO(pipe.st_mode)) << "the pipe was replaced by a file";
+  EXPECT_EQ(Read("got.txt"), "Xin ch\xe0o\r\nth?");
 }
 
 TEST_F(ExtractCommandTest, MissingInputFailsWithOneLineAndNoOutput) {

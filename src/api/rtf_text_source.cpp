@@ -1,0 +1,235 @@
+#include "api/rtf_text_source.h"
+
+#include "charset/codecs/viqr_codec.h"
+#include "lorvex.h"
+#include "rtf/control_word_table.h"
+#include "rtf/windows_code_pages.h"
+#include "stream/mem_byte_source.h"
+
+namespace lorvex {
+
+namespace {
+
+// The charsets whose characters can be split over formatting: composite Unicode, VIQR and the
+// letter-plus-mark charsets.
+int IsJoiningCharset(CharsetId id) {
+  return id == LORVEX_UNI_COMP || id == LORVEX_VIQR || id == LORVEX_VNI || id == LORVEX_BKHCM2 ||
+         id == LORVEX_VIETWARE_X;
+}
+
+// A control word that stands for a character (\par, \tab, \emdash, ...): nothing joins across
+// it, since the lookahead would read it as that character only if it came after the snapshot.
+int IsCharacterControlWord(const RtfToken& token) {
+  return token.kind == TokenKind::ControlWord && token.keywordIndex >= 0 &&
+         token.keywordIndex < kControlWordCount &&
+         ControlWordTable[token.keywordIndex].kind == Substitute;
+}
+
+}  // namespace
+
+int IsConvertibleText(const RtfReader& reader) {
+  if (reader.token.kind != TokenKind::Text || reader.destination != RtfDestination::Normal ||
+      reader.inBinary) {
+    return 0;
+  }
+  const int codePage = reader.codePage;
+  return codePage == 1250 || codePage == 1252 || codePage == 1258;
+}
+
+void RtfTextSource::BeginRun(int unicode, int units, CharsetId id, CharsetCodec* runDecoder) {
+  unicodeRun = unicode;
+  unitRun = units;
+  codecId = id;
+  decoder = runDecoder;
+  hasPending = 0;
+  historyCount = 0;
+  hasJoined = 0;
+}
+
+uint8_t RtfTextSource::TokenByte() const {
+  // The unit, not byteValue: for a \u character below 256 the character itself is the byte
+  // that a legacy decoder must see; byteValue is only a fallback for characters above 255.
+  return static_cast<uint8_t>(reader.token.unit & 0xFF);
+}
+
+uint16_t RtfTextSource::TokenUnit() const {
+  const RtfToken& token = reader.token;
+  if (token.isUnicode || token.unit < 0x80) return token.unit;
+  return Cp1252High[(token.unit & 0xFF) - 0x80];
+}
+
+int RtfTextSource::TokenInRun() const {
+  const RtfToken& token = reader.token;
+  const int wide = token.isUnicode && token.unit > 255;
+  if (unicodeRun) return 1;
+  if (unitRun) return wide;
+  return !wide;
+}
+
+void RtfTextSource::Record(uint16_t value) {
+  if (historyCount > 0) previousUnit = lastUnit;
+  lastUnit = value;
+  if (historyCount < 2) ++historyCount;
+}
+
+int RtfTextSource::GetByte(uint8_t& out) {
+  if (hasPending) {
+    out = static_cast<uint8_t>(pendingUnit & 0xFF);
+    hasPending = 0;
+    Record(out);
+    return 1;
+  }
+  if (AtEnd()) return 0;
+  if (hasJoined) {
+    // The joined token still lies ahead; the driver or AtEnd passes it later.
+    out = static_cast<uint8_t>(joinedUnit & 0xFF);
+    hasJoined = 0;
+  } else {
+    out = TokenByte();
+    reader.NextToken();
+  }
+  Record(out);
+  return 1;
+}
+
+int RtfTextSource::GetUnit16(uint16_t& out) {
+  if (hasPending) {
+    out = pendingUnit;
+    hasPending = 0;
+    Record(out);
+    return 1;
+  }
+  if (AtEnd()) return 0;
+  if (hasJoined) {
+    out = joinedUnit;
+    hasJoined = 0;
+  } else {
+    out = TokenUnit();
+    reader.NextToken();
+  }
+  Record(out);
+  return 1;
+}
+
+int RtfTextSource::PeekByte(uint8_t& out) {
+  if (!hasPending) {
+    if (AtEnd()) return 0;
+    if (hasJoined) {
+      pendingUnit = joinedUnit;
+      hasJoined = 0;
+    } else {
+      pendingUnit = reader.token.unit;
+      reader.NextToken();
+    }
+    hasPending = 1;
+  }
+  out = static_cast<uint8_t>(pendingUnit & 0xFF);
+  return 1;
+}
+
+int RtfTextSource::PeekUnit16(uint16_t& out) {
+  if (!hasPending) {
+    if (AtEnd()) return 0;
+    if (hasJoined) {
+      pendingUnit = joinedUnit;
+      hasJoined = 0;
+    } else {
+      pendingUnit = TokenUnit();
+      reader.NextToken();
+    }
+    hasPending = 1;
+  }
+  out = pendingUnit;
+  return 1;
+}
+
+int RtfTextSource::UngetByte(int byte) {
+  pendingUnit = static_cast<uint16_t>(byte & 0xFF);
+  hasPending = 1;
+  return 1;
+}
+
+int RtfTextSource::AtEnd() {
+  for (;;) {
+    if (hasPending || hasJoined) return 0;
+    if (!IsConvertibleText(reader)) break;
+    if (AtJoinedToken()) {
+      // Its value went into a character already.
+      skipJoinedToken = 0;
+      reader.NextToken();
+      continue;
+    }
+    if (TokenInRun()) return 0;
+    break;
+  }
+  return TryJoin() ? 0 : 1;
+}
+
+int RtfTextSource::TryJoin() {
+  if (!IsJoiningCharset(codecId) || historyCount == 0 || decoder == nullptr) return 0;
+  if (reader.inBinary || IsCharacterControlWord(reader.token)) return 0;
+  if (!reader.Snapshot()) return 0;
+  // Read ahead as the extraction does: line ends dropped, character control words as text.
+  reader.plainTextMode = 1;
+
+  int joined = 0;
+  uint16_t value = 0;
+  int64_t start = -1;
+  if (reader.SeekText() && !reader.inBinary) {
+    start = reader.tokenStart;
+    // The trial decodes on the run's own instance in the middle of its DecodeChar: the VIQR
+    // decoder's per-character state must come out of the trial exactly as it went in.
+    ViqrCodec* viqr = codecId == LORVEX_VIQR ? static_cast<ViqrCodec*>(decoder) : nullptr;
+    ViqrDecodeState savedState{};
+    if (viqr != nullptr) savedState = viqr->SaveDecodeState();
+
+    uint8_t buffer[8] = {};
+    RepCode code = NoChar;
+    int consumed = 0;
+    const RtfToken& token = reader.token;
+    if (unicodeRun || unitRun) {
+      const uint16_t unit = TokenUnit();
+      buffer[0] = static_cast<uint8_t>(lastUnit & 0xFF);
+      buffer[1] = static_cast<uint8_t>(lastUnit >> 8);
+      buffer[2] = static_cast<uint8_t>(unit & 0xFF);
+      buffer[3] = static_cast<uint8_t>(unit >> 8);
+      MemByteSource trial(buffer, -1);
+      if (decoder->DecodeChar(trial, code, consumed) && consumed > 2) {
+        joined = 1;
+        value = unit;
+      }
+    } else if (!(token.isUnicode && token.unit > 255)) {
+      const uint8_t byte = TokenByte();
+      buffer[0] = static_cast<uint8_t>(lastUnit & 0xFF);
+      buffer[1] = byte;
+      MemByteSource trial(buffer, -1);
+      if (decoder->DecodeChar(trial, code, consumed) && consumed > 1) {
+        joined = 1;
+        value = byte;
+      } else if (historyCount == 2 && codecId == LORVEX_VIQR) {
+        // A vowel with two marks, the second beyond the formatting.
+        if (viqr != nullptr) viqr->RestoreDecodeState(savedState);
+        buffer[0] = static_cast<uint8_t>(previousUnit & 0xFF);
+        buffer[1] = static_cast<uint8_t>(lastUnit & 0xFF);
+        buffer[2] = byte;
+        buffer[3] = 0;
+        trial.Rewind();
+        if (decoder->DecodeChar(trial, code, consumed) && consumed > 2) {
+          joined = 1;
+          value = byte;
+        }
+      }
+    }
+    if (viqr != nullptr) viqr->RestoreDecodeState(savedState);
+  }
+  reader.Restore();
+
+  if (!joined) return 0;
+  joinedUnit = value;
+  joinedTokenStart = start;
+  hasJoined = 1;
+  skipJoinedToken = 1;
+  return 1;
+}
+
+}  // namespace lorvex

@@ -1,0 +1,53 @@
+// The temporary file that becomes an output file only once it is complete.
+//
+// The temporary file is created exclusively (never through a name that another process could
+// have linked elsewhere) in the output's own directory, so that moving it into place never
+// crosses file systems. The output path is untouched until Commit, and after a failed Commit
+// it still holds its old content (on POSIX the rename replaces it atomically).
+#ifndef LORVEX_PLATFORM_OUTPUT_FILE_H_
+#define LORVEX_PLATFORM_OUTPUT_FILE_H_
+
+#include <cstdio>
+#include <string>
+
+namespace lorvex {
+
+class OutputFile final {
+ public:
+  OutputFile() = default;
+  // An uncommitted temporary file is closed and removed.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates the temporary file for outputPath. 1 on success; 0 (errno set) when it cannot be
+  // created. A symbolic link is followed, so the file it names is replaced and the link stays;
+  // an output that is not a regular file (a device, a pipe) is written directly, since it
+  // cannot be replaced.
+  int Create(const char* outputPath);
+  // The temporary file's stream, open for binary writing; null before Create.
+  FILE* stream() const { return file_; }
+  // Flushes and closes the temporary file and puts it in the output's place, with the
+  // permission bits of the file it replaces. 0 on success; 6 when flushing or closing failed
+  // (the temporary file is removed); 4 when it cannot take the output's place. On failure
+  // errno tells why.
+  int Commit();
+  // Closes and removes the temporary file; the output path is untouched.
+  void Discard();
+
+  // The part of path up to and including its last directory separator ("" for none).
+  static std::string DirectoryPrefix(const std::string& path);
+  // A candidate name for the temporary file, different at each call.
+  static std::string CandidateName(const std::string& directoryPrefix);
+
+ private:
+  std::string target_;
+  std::string temporary_;
+  FILE* file_ = nullptr;
+  int created_ = 0;  // temporary_ names a file of ours that is not committed
+  int direct_ = 0;   // the output is a device or a pipe: written where it stands
+};
+
+}  // namespace lorvex
+
+#endif  // LORVEX_PLATFORM_OUTPUT_FILE_H_

@@ -1,0 +1,258 @@
+// The lorvex convert command, run as a process in a scratch directory through a POSIX shell.
+#if !defined(_WIN32)
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lorvex.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliResult {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+class ConvertCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/lorvex-convert-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root_ = name;
+    work_ = root_ / "work";
+    fs::create_directory(work_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void Write(const std::string& name, const std::string& data) const {
+    std::ofstream(work_ / name, std::ios::binary) << data;
+  }
+  static std::string ReadPath(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string Read(const std::string& name) const { return ReadPath(work_ / name); }
+
+  std::set<std::string> Names(const fs::path& dir) const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  // Runs "lorvex convert ARGS" in the work directory; input, when given, is its standard input
+  // (through a pipe).
+  // limit: the shell's "ulimit -f" command that precedes the run, or "".
+  CliResult Run(const std::string& arguments, const std::string* input = nullptr,
+                const std::string& limit = "") const {
+    std::string command = "cd '" + work_.string() + "' && " + limit;
+    if (input != nullptr) {
+      std::ofstream(root_ / "stdin", std::ios::binary) << *input;
+      command += "cat '" + (root_ / "stdin").string() + "' | ";
+    }
+    command += std::string(LORVEX_CLI_PATH) + " convert " + arguments + " >'" +
+               (root_ / "stdout").string() + "' 2>'" + (root_ / "stderr").string() + "'";
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadPath(root_ / "stdout"),
+            ReadPath(root_ / "stderr")};
+  }
+
+  fs::path root_;
+  fs::path work_;
+};
+
+TEST_F(ConvertCommandTest, BadArgumentsAreUsageErrors) {
+  struct Case {
+    const char* name;
+    const char* arguments;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"no_charsets", "a.rtf", "--from and --to"},
+      {"no_target", "--from VNI a.rtf", "--from and --to"},
+      {"unknown_charset", "--from VNI --to KOI8 a.rtf", "unknown charset 'KOI8' for --to"},
+      {"missing_value", "--to UNICODE a.rtf --from", "--from needs a value"},
+      {"unknown_option", "--from VNI --to UNICODE --fast a.rtf", "unknown option '--fast'"},
+      {"several_files", "--from VNI --to UNICODE a.rtf b.rtf", "several files need"},
+      {"output_with_several", "--from VNI --to UNICODE a.rtf b.rtf -o x.rtf", "-o takes a single"},
+      {"two_modes", "--from VNI --to UNICODE --in-place --output-dir d a.rtf", "one of"},
+      {"stdin_with_files", "--from VNI --to UNICODE --output-dir d - a.rtf", "standard input"},
+      {"stdin_in_place", "--from VNI --to UNICODE --in-place", "standard input"},
+  };
+  Write("a.rtf", "{\\rtf1 a}");
+  Write("b.rtf", "{\\rtf1 b}");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CliResult result = Run(c.arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(Names(work_), (std::set<std::string>{"a.rtf", "b.rtf"}));
+  }
+  CliResult help = Run("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("Usage: lorvex convert"), std::string::npos);
+}
+
+TEST_F(ConvertCommandTest, EachFailureIsReportedWithItsFileAndLeavesNoPartialOutput) {
+  Write("a.rtf", "{\\rtf1 a}");
+  CliResult missing = Run("--from VNI --to UNICODE --output-dir out missing.rtf a.rtf");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("missing.rtf: cannot read the document: No such file"),
+            std::string::npos)
+      << missing.err;
+
+  CliResult unwritable = Run("--from VNI --to UNICODE a.rtf -o nowhere/x.rtf");
+  EXPECT_EQ(unwritable.exitCode, 1);
+  EXPECT_NE(unwritable.err.find("a.rtf: cannot write nowhere/x.rtf: No such file"),
+            std::string::npos)
+      << unwritable.err;
+  EXPECT_EQ(Read("a.rtf"), "{\\rtf1 a}");
+
+  // The same base name twice would overwrite the first conversion.
+  fs::create_directory(work_ / "sub");
+  Write("sub/a.rtf", "{\\rtf1 b}");
+  CliResult clash = Run("--from VNI --to UNICODE --output-dir out2 a.rtf sub/a.rtf");
+  EXPECT_EQ(clash.exitCode, 1);
+  EXPECT_NE(clash.err.find("sub/a.rtf: another input of the same name"), std::string::npos)
+      << clash.err;
+  for (const std::string dir : {"out", "out2"}) {
+    for (const std::string& name : Names(work_ / dir)) EXPECT_EQ(name, "a.rtf") << dir;
+  }
+}
+
+TEST_F(ConvertCommandTest, ProgressIsShownOnATerminalOnlyForSeveralFilesAndNotWhenQuiet) {
+  if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+  Write("a.rtf", "{\\rtf1 a}");
+  Write("b.rtf", "{\\rtf1 b}");
+  // script(1) gives the command a terminal; its standard output is the terminal's output.
+  auto onTerminal = [&](const std::string& arguments) {
+    std::string command = "cd '" + work_.string() + "' && script -qec \"" + LORVEX_CLI_PATH +
+                          " convert " + arguments + " >/dev/null\" /dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+    return text;
+  };
+  EXPECT_NE(onTerminal("--from VNI --to UNICODE --output-dir out a.rtf b.rtf").find("[1/2] b.rtf"),
+            std::string::npos);
+  EXPECT_EQ(
+      onTerminal("--from VNI --to UNICODE --quiet --output-dir out a.rtf b.rtf").find("[1/2]"),
+      std::string::npos);
+  EXPECT_EQ(onTerminal("--from VNI --to UNICODE a.rtf").find("[0/1]"), std::string::npos);
+  // Without a terminal there is no progress line either.
+  EXPECT_EQ(Run("--from VNI --to UNICODE --output-dir out a.rtf b.rtf").err.find("[1/2]"),
+            std::string::npos);
+}
+
+// The tests below need the real conversion.
+
+bool DriverReady() {
+  InitLorvex();
+  unsigned char input[] = "{\\rtf1 a}";
+  unsigned char output[64];
+  int inputLength = -1;
+  int outputSize = sizeof output;
+  return RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input, output, &inputLength, &outputSize, 0) ==
+         LORVEX_OK;
+}
+
+std::string MemConvert(int from, int to, const std::string& document, int fontOption) {
+  std::vector<unsigned char> input(document.begin(), document.end());
+  std::vector<unsigned char> output(document.size() * 16 + 1024);
+  int inputLength = static_cast<int>(input.size());
+  int outputSize = static_cast<int>(output.size());
+  if (RtfMemConvert(from, to, input.data(), output.data(), &inputLength, &outputSize, fontOption) !=
+      LORVEX_OK) {
+    return "(failed)";
+  }
+  return std::string(output.begin(), output.begin() + (outputSize - 1));
+}
+
+const char kVniDocument[] =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 VNI-Times;}}\\f0 Vie{\\b \\'e4}t Nam}";
+
+TEST_F(ConvertCommandTest, ConvertsOneFileStandardInputAndManyFiles) {
+  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
+  const std::string want = MemConvert(LORVEX_VNI, LORVEX_UNICODE, kVniDocument, 0);
+  Write("a.rtf", kVniDocument);
+  Write("b.rtf", kVniDocument);
+
+  EXPECT_EQ(Run("--from VNI --to UNICODE a.rtf -o one.rtf").exitCode, 0);
+  EXPECT_TRUE(Read("one.rtf") == want);
+  CliResult toStdout = Run("--from vni --to unicode a.rtf");
+  EXPECT_EQ(toStdout.exitCode, 0);
+  EXPECT_TRUE(toStdout.out == want);
+  const std::string document = kVniDocument;
+  CliResult piped = Run("--from VNI --to UNICODE", &document);
+  EXPECT_EQ(piped.exitCode, 0);
+  EXPECT_TRUE(piped.out == want);
+  EXPECT_EQ(Run("--from VNI --to UNICODE - -o piped.rtf", &document).exitCode, 0);
+  EXPECT_TRUE(Read("piped.rtf") == want);
+
+  CliResult copies = Run("--from VNI --to UNICODE --output-dir out/new a.rtf b.rtf");
+  EXPECT_EQ(copies.exitCode, 0);
+  EXPECT_EQ(copies.err, "");
+  EXPECT_TRUE(ReadPath(work_ / "out/new/a.rtf") == want);
+  EXPECT_TRUE(ReadPath(work_ / "out/new/b.rtf") == want);
+  EXPECT_EQ(Read("a.rtf"), kVniDocument);
+
+  EXPECT_EQ(Run("--from VNI --to UNICODE --in-place a.rtf b.rtf").exitCode, 0);
+  EXPECT_TRUE(Read("a.rtf") == want);
+  EXPECT_TRUE(Read("b.rtf") == want);
+  EXPECT_EQ(Names(work_), (std::set<std::string>{"a.rtf", "b.rtf", "one.rtf", "piped.rtf", "out"}));
+}
+
+TEST_F(ConvertCommandTest, OutputBeyondTheFileSizeLimitFailsAndLeavesNoTemporaryFile) {
+  // 4 blocks of 1024 bytes: the output of this document cannot be written.
+  const std::string document = "{\\rtf1 " + std::string(20000, 'x') + "}";
+  Write("a.rtf", document);
+  Write("old.rtf", "old");
+  const std::string limit = "ulimit -f 4; ";
+  CliResult toFile = Run("--from VNI --to UNICODE a.rtf -o old.rtf", nullptr, limit);
+  EXPECT_EQ(toFile.exitCode, 1);
+  EXPECT_NE(toFile.err.find("a.rtf: writing old.rtf failed"), std::string::npos) << toFile.err;
+  EXPECT_EQ(Read("old.rtf"), "old");
+  CliResult inPlace = Run("--from VNI --to UNICODE --in-place a.rtf", nullptr, limit);
+  EXPECT_EQ(inPlace.exitCode, 1);
+  EXPECT_TRUE(Read("a.rtf") == document);
+  EXPECT_EQ(Names(work_), (std::set<std::string>{"a.rtf", "old.rtf"}));
+}
+
+TEST_F(ConvertCommandTest, GenericFontsAndAFailedFileAmongGoodOnes) {
+  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
+  // ".VnAvant" has a face of its own in Unicode fonts, and a generic one.
+  const char kTcvn3Document[] = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 .VnAvant;}}\\f0 \\'b8}";
+  const std::string generic = MemConvert(LORVEX_TCVN3, LORVEX_UNICODE, kTcvn3Document, 1);
+  ASSERT_NE(generic, MemConvert(LORVEX_TCVN3, LORVEX_UNICODE, kTcvn3Document, 0));
+  Write("t.rtf", kTcvn3Document);
+  EXPECT_EQ(Run("--from TCVN3 --to UNICODE --generic-fonts t.rtf -o g.rtf").exitCode, 0);
+  EXPECT_TRUE(Read("g.rtf") == generic);
+
+  Write("a.rtf", kVniDocument);
+  Write("c.rtf", kVniDocument);
+  CliResult mixed = Run("--from VNI --to UNICODE --output-dir out a.rtf missing.rtf c.rtf");
+  EXPECT_EQ(mixed.exitCode, 1);
+  EXPECT_NE(mixed.err.find("missing.rtf: "), std::string::npos);
+  EXPECT_EQ(Names(work_ / "out"), (std::set<std::string>{"a.rtf", "c.rtf"}));
+}
+
+}  // namespace
+
+#endif  // !defined(_WIN32)

@@ -1,0 +1,29 @@
+#!/bin/sh
+# Fails unless the DLL exports exactly the five functions of lorvex.h, by their plain names,
+# and imports from no DLL but KERNEL32.dll and msvcrt.dll.
+#   check_dll_tables.sh OBJDUMP DLL
+set -u
+objdump=$1
+dll=$2
+dump=$("$objdump" -p "$dll") || { echo "cannot read $dll"; exit 1; }
+
+exports=$(printf '%s\n' "$dump" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+  sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort | tr '\n' ' ')
+want_exports="InitLorvex RtfFileConvert RtfFileStreamConvert RtfMemConvert RtfMemExtractText "
+imports=$(printf '%s\n' "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p' |
+  tr '[:upper:]' '[:lower:]' | sort -u | tr '\n' ' ')
+want_imports="kernel32.dll msvcrt.dll "
+
+status=0
+if [ "$exports" != "$want_exports" ]; then
+  echo "exports: $exports"
+  echo "wanted:  $want_exports"
+  status=1
+fi
+if [ "$imports" != "$want_imports" ]; then
+  echo "imports: $imports"
+  echo "wanted:  $want_imports"
+  status=1
+fi
+[ $status = 0 ] && echo "exports and imports of $(basename "$dll") as wanted"
+exit $status
