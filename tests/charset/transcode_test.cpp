@@ -9,6 +9,7 @@
 #include "charset/codecs/ucs2_codec.h"
 #include "charset/codecs/utf8_codec.h"
 #include "charset/tables/code_tables.h"
+#include "testing/codec_runs.h"
 #include "testing/vector_streams.h"
 
 namespace lorvex {
@@ -191,6 +192,65 @@ TEST(TranscodeRunTest, UsesTheRegistrySettingsByDefault) {
   TranscodeRun(codec, codec, source, sink);
   Registry().SetCodecSettings(saved);
   EXPECT_EQ(sink.Units(), std::vector<uint16_t>{0x1EA4});
+}
+
+// Passes every call on to another codec: a class of its own, which the run loop can only reach
+// through the virtual operations.
+class ForwardingCodec final : public CharsetCodec {
+ public:
+  explicit ForwardingCodec(CharsetCodec& inner) : inner_(inner) {}
+  void BeginDecode() override { inner_.BeginDecode(); }
+  void BeginEncode() override { inner_.BeginEncode(); }
+  int DecodeChar(ByteSource& source, RepCode& code, int& consumed) override {
+    return inner_.DecodeChar(source, code, consumed);
+  }
+  int EncodeChar(ByteSink& sink, RepCode code, int& written) override {
+    return inner_.EncodeChar(sink, code, written);
+  }
+
+ private:
+  CharsetCodec& inner_;
+};
+
+// Every repertoire character and a few plain codes in a charset, then bytes that no charset
+// reads as a whole character (a lone mark, a cut-off UTF-8 lead, a stray continuation).
+Bytes MixedInput(CharsetCodec& codec) {
+  std::vector<RepCode> codes;
+  for (int i = 0; i < kRepertoireSize; ++i) codes.push_back(R(i));
+  for (RepCode plain : {0x21, 0x7E, 0xC1, 0x4E2D}) codes.push_back(plain);
+  Bytes input = testing::EncodeAll(codec, codes);
+  for (uint8_t b : {0xD9, 0x41, 0x80, 0xFF, 0x00, 0x61, 0xC3}) input.push_back(b);
+  return input;
+}
+
+TEST(TranscodeRunTest, GivesTheSameOutputWhateverTheCodecClasses) {
+  CodecRegistry registry;
+  const CharsetId ids[] = {0, 1, 2, 4, 5, 10, 20, 22, 40};
+  const CodecSettings settingsCases[] = {Flags(false, false, false), Flags(true, false, true)};
+  for (CharsetId from : ids) {
+    for (CharsetId to : ids) {
+      CharsetCodec& decoder = *registry.GetCodec(from);
+      CharsetCodec& encoder = *registry.GetCodec(to);
+      ForwardingCodec forwardDecoder(decoder);
+      ForwardingCodec forwardEncoder(encoder);
+      const Bytes input = MixedInput(decoder);
+      for (const CodecSettings& settings : settingsCases) {
+        for (size_t capacity : {VectorByteSink::kUnlimited, size_t{40}}) {
+          SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + " upper " +
+                       std::to_string(settings.ToUpper) + " capacity " + std::to_string(capacity));
+          VectorByteSource source(input);
+          VectorByteSink sink(capacity);
+          TranscodeRun(decoder, encoder, source, sink, settings);
+          VectorByteSource forwardSource(input);
+          VectorByteSink forwardSink(capacity);
+          TranscodeRun(forwardDecoder, forwardEncoder, forwardSource, forwardSink, settings);
+          EXPECT_EQ(sink.bytes(), forwardSink.bytes());
+          EXPECT_EQ(sink.IsGood(), forwardSink.IsGood());
+          EXPECT_EQ(source.Position(), forwardSource.Position());
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

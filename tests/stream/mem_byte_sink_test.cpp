@@ -71,6 +71,32 @@ TEST(MemByteSinkTest, CountedStringsCopyAsFarAsTheCapacityAllows) {
   }
 }
 
+TEST(MemByteSinkTest, FillsExactlyToItsCapacityAndRefusesTheNextWrite) {
+  struct Case {
+    const char* name;
+    std::vector<int> units;  // a write each: a byte, or a unit when above 0xFF
+    std::vector<int> want;   // the result of each write
+    int required;
+  };
+  const Case kCases[] = {
+      {"bytes_then_byte", {'a', 'b', 'c', 'd', 'e'}, {1, 1, 1, 1, 0}, 5},
+      {"units_then_unit", {0x4241, 0x4443, 0x4645}, {1, 1, 0}, 6},
+      {"bytes_then_unit", {'a', 'b', 'c', 0x4241}, {1, 1, 1, 0}, 5},
+      {"unit_bytes_then_byte", {0x4241, 'c', 'd', 'e'}, {1, 1, 1, 0}, 5},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Guarded buffer(4);
+    MemByteSink sink(buffer.data(), 4);
+    std::vector<int> got;
+    for (int v : c.units) got.push_back(v > 0xFF ? sink.PutUnit16(v) : sink.PutByte(v));
+    EXPECT_EQ(got, c.want);
+    EXPECT_EQ(sink.RequiredSize(), c.required);
+    EXPECT_EQ(sink.IsGood(), 0);
+    EXPECT_TRUE(buffer.GuardIntact());
+  }
+}
+
 TEST(MemByteSinkTest, RequiredSizeSaturatesAtTheLargestInt) {
   MemByteSink sink(nullptr, 0);
   std::string big(1 << 20, 'x');

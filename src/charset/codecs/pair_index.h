@@ -64,7 +64,8 @@ inline int DecodeLetterMark(const uint16_t* byteToRow, const PairEntry* entries,
   }
   code = RepBase + e - 1;
   uint8_t n;
-  if (source.PeekByte(n) && n != 0) {
+  // Only a mark byte can end a two-byte form, so the search is left out for any other byte.
+  if (source.PeekByte(n) && n != 0 && byteToRow[n] == kMarkByte) {
     const int row = FindPair(entries, count, static_cast<uint16_t>(b | (n << 8)));
     if (row >= 0) {
       code = RepBase + row;

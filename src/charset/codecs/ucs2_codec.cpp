@@ -11,13 +11,14 @@ Ucs2Codec::Ucs2Codec(const uint16_t* repertoire) : repertoire_(repertoire) {
   }
   std::sort(std::begin(unitIndex_), std::end(unitIndex_),
             [](const UnitEntry& a, const UnitEntry& b) { return a.unit < b.unit; });
+  for (const UnitEntry& e : unitIndex_) unitTable_.Add(e.unit, e.index);
 }
 
 void Ucs2Codec::BeginDecode() {}
 
 void Ucs2Codec::BeginEncode() {}
 
-RepCode Ucs2Codec::LookUp(uint16_t unit) const {
+RepCode Ucs2Codec::SearchIndex(uint16_t unit) const {
   // Bisection without branches on the data: text mixes letters unpredictably.
   const UnitEntry* base = unitIndex_;
   for (int n = kRepertoireSize; n > 1;) {

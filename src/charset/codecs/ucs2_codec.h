@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "charset/charset_codec.h"
+#include "charset/codecs/unit_table.h"
 #include "charset/tables/code_tables.h"
 
 namespace lorvex {
@@ -21,7 +22,13 @@ class Ucs2Codec : public CharsetCodec {
   int EncodeChar(ByteSink& sink, RepCode code, int& written) override;
 
   // The code of a decoded unit: its repertoire code, or the unit itself as a plain code.
-  RepCode LookUp(uint16_t unit) const;
+  RepCode LookUp(uint16_t unit) const {
+    const int index = unitTable_.Find(unit);
+    if (index >= 0) return RepBase + index;
+    return index == UnitTable::kAbsent ? RepCode{unit} : SearchIndex(unit);
+  }
+  // The same by bisection over the sorted unit index, which the direct table is built from.
+  RepCode SearchIndex(uint16_t unit) const;
   // The unit an encoder writes for code. Requires: code is a plain or a repertoire code.
   uint16_t UnitOf(RepCode code) const {
     return code >= RepBase ? repertoire_[code - RepBase] : static_cast<uint16_t>(code);
@@ -34,6 +41,7 @@ class Ucs2Codec : public CharsetCodec {
   };
 
   UnitEntry unitIndex_[kRepertoireSize];  // sorted by unit
+  UnitTable unitTable_;                   // built from unitIndex_
   const uint16_t* repertoire_;
 };
 

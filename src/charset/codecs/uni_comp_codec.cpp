@@ -15,6 +15,14 @@ UniCompCodec::UniCompCodec(const uint16_t* repertoire, const uint32_t* uniCompTa
   }
   std::sort(sequenceIndex_, sequenceIndex_ + sequenceCount_,
             [](const SequenceEntry& a, const SequenceEntry& b) { return a.key < b.key; });
+  for (int k = 0; k < sequenceCount_; ++k) {
+    const uint32_t key = sequenceIndex_[k].key;
+    if ((key >> 16) == 0) {
+      firstUnits_.Add(static_cast<uint16_t>(key), sequenceIndex_[k].index);
+    } else {
+      secondUnits_.Add(static_cast<uint16_t>(key >> 16), 0);
+    }
+  }
 }
 
 void UniCompCodec::BeginDecode() {}
@@ -29,6 +37,12 @@ int32_t UniCompCodec::Find(uint32_t key) const {
   return found != end && found->key == key ? found->index : -1;
 }
 
+int32_t UniCompCodec::FindFirst(uint16_t unit) const {
+  const int index = firstUnits_.Find(unit);
+  if (index >= 0) return index;
+  return index == UnitTable::kAbsent ? -1 : Find(unit);
+}
+
 int UniCompCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
   uint16_t unit = 0;
   if (source.GetUnit16(unit) == 0) {
@@ -36,7 +50,7 @@ int UniCompCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
     return 0;
   }
   consumed = 2;
-  const int32_t index = Find(unit);
+  const int32_t index = FindFirst(unit);
   if (index < 0) {
     code = unit;
     return 1;
@@ -44,7 +58,8 @@ int UniCompCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
   code = RepBase + index;
   // Only a unit that is itself a form can begin a two-unit form.
   uint16_t mark = 0;
-  if (source.PeekUnit16(mark) != 0 && mark != 0) {
+  // A unit that ends no two-unit form cannot join: the search is left out for it.
+  if (source.PeekUnit16(mark) != 0 && mark != 0 && secondUnits_.Find(mark) != UnitTable::kAbsent) {
     const int32_t joined = Find(unit | (uint32_t{mark} << 16));
     if (joined >= 0) {
       code = RepBase + joined;

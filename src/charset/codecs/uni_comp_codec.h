@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "charset/charset_codec.h"
+#include "charset/codecs/unit_table.h"
 #include "charset/tables/code_tables.h"
 
 namespace lorvex {
@@ -22,16 +23,21 @@ class UniCompCodec final : public CharsetCodec {
 
   int SequenceCount() const { return sequenceCount_; }
 
+  // Repertoire index of the one-unit form unit, or -1: through the direct table where it holds
+  // the unit's page, else by Find.
+  int32_t FindFirst(uint16_t unit) const;
+  // Repertoire index of the form key, or -1, by bisection over the sorted index.
+  int32_t Find(uint32_t key) const;
+
  private:
   struct SequenceEntry {
     uint32_t key;  // first unit low, second unit (or 0) high
     int32_t index;
   };
 
-  // Repertoire index of the form key, or -1.
-  int32_t Find(uint32_t key) const;
-
   SequenceEntry sequenceIndex_[2 * kRepertoireSize];  // sorted by key
+  UnitTable firstUnits_;   // the one-unit keys, built from sequenceIndex_
+  UnitTable secondUnits_;  // every unit that ends a two-unit key (entered as 0)
   const uint32_t* uniCompTable_;
   int sequenceCount_;
 };
