@@ -28,6 +28,14 @@ struct DirectCalls {
   static int Encode(CharsetCodec& codec, Sink& sink, RepCode code, int& written) {
     return static_cast<Codec&>(codec).Encode(sink, code, written);
   }
+  // Over streams of other classes, the codec's own operation, where the compiler inlines the
+  // step better than in a second instance of it.
+  static int Decode(CharsetCodec& codec, ByteSource& source, RepCode& code, int& consumed) {
+    return static_cast<Codec&>(codec).Codec::DecodeChar(source, code, consumed);
+  }
+  static int Encode(CharsetCodec& codec, ByteSink& sink, RepCode code, int& written) {
+    return static_cast<Codec&>(codec).Codec::EncodeChar(sink, code, written);
+  }
 };
 
 // Any other codec, through its virtual operations.
