@@ -9,14 +9,27 @@
 #include "charset/codecs/ucs2_codec.h"
 #include "charset/codecs/uni_comp_codec.h"
 #include "charset/codecs/utf8_codec.h"
+#include "stream/mem_byte_sink.h"
+#include "stream/mem_byte_source.h"
 
 namespace lorvex {
 namespace {
 
 // Calls the operations of the exact class Codec without the virtual dispatch, which costs about
-// as much as converting the character. Requires: the codec is of class Codec exactly.
+// as much as converting the character; on a final stream class the stream calls inline too.
+// Requires: the codec is of class Codec exactly.
 template <class Codec>
 struct DirectCalls {
+  template <class Source>
+  static int Decode(CharsetCodec& codec, Source& source, RepCode& code, int& consumed) {
+    return static_cast<Codec&>(codec).Decode(source, code, consumed);
+  }
+  template <class Sink>
+  static int Encode(CharsetCodec& codec, Sink& sink, RepCode code, int& written) {
+    return static_cast<Codec&>(codec).Encode(sink, code, written);
+  }
+  // Over streams of other classes, the codec's own operation, where the compiler inlines the
+  // step better than in a second instance of it.
   static int Decode(CharsetCodec& codec, ByteSource& source, RepCode& code, int& consumed) {
     return static_cast<Codec&>(codec).Codec::DecodeChar(source, code, consumed);
   }
@@ -35,10 +48,13 @@ struct VirtualCalls {
   }
 };
 
-// The run after its start: decode, transform and encode until the source ends.
-template <class Decoder, class Encoder>
-void RunLoop(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source, ByteSink& sink,
+// The run after its start: decode, transform and encode until the source ends. Source and Sink
+// are the streams' exact classes, or the interfaces for any other.
+template <class Decoder, class Encoder, class Source, class Sink>
+void RunLoop(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& anySource, ByteSink& anySink,
              const CodecSettings& settings) {
+  Source& source = static_cast<Source&>(anySource);
+  Sink& sink = static_cast<Sink&>(anySink);
   RepCode code = NoChar;
   int consumed = 0;
   int written = 0;
@@ -58,38 +74,51 @@ void RunLoop(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source, B
 using RunLoopFn = void (*)(CharsetCodec&, CharsetCodec&, ByteSource&, ByteSink&,
                            const CodecSettings&);
 
+// The position of an object's class in a list of classes, or the list's length for any other.
+// The type_info objects are compared by address: a class known under two of them would only
+// take the slower loop.
+template <class Base, class... Classes>
+int KindOf(const Base& object) {
+  const std::type_info* const types[] = {&typeid(Classes)...};
+  const std::type_info* const type = &typeid(object);
+  for (int k = 0; k < static_cast<int>(sizeof...(Classes)); ++k) {
+    if (types[k] == type) return k;
+  }
+  return sizeof...(Classes);
+}
+
 // A loop for each pair of the listed codec classes; any other class takes the virtual calls.
-template <class... Codecs>
+template <class Source, class Sink, class... Codecs>
 struct RunLoops {
   static constexpr int kKinds = sizeof...(Codecs) + 1;  // the last kind: any other class
 
-  // The position of the codec's class in the list, or the last kind. The type_info objects are
-  // compared by address: a class known under two of them would only take the virtual calls.
-  static int KindOf(const CharsetCodec& codec) {
-    const std::type_info* const types[] = {&typeid(Codecs)...};
-    const std::type_info* const type = &typeid(codec);
-    for (int k = 0; k < kKinds - 1; ++k) {
-      if (types[k] == type) return k;
-    }
-    return kKinds - 1;
-  }
-
   template <class Decoder>
   struct Row {
-    static constexpr RunLoopFn kLoops[kKinds] = {&RunLoop<Decoder, DirectCalls<Codecs>>...,
-                                                 &RunLoop<Decoder, VirtualCalls>};
+    static constexpr RunLoopFn kLoops[kKinds] = {
+        &RunLoop<Decoder, DirectCalls<Codecs>, Source, Sink>...,
+        &RunLoop<Decoder, VirtualCalls, Source, Sink>};
   };
   static constexpr const RunLoopFn* kTable[kKinds] = {Row<DirectCalls<Codecs>>::kLoops...,
                                                       Row<VirtualCalls>::kLoops};
 
   static RunLoopFn For(const CharsetCodec& decoder, const CharsetCodec& encoder) {
-    return kTable[KindOf(decoder)][KindOf(encoder)];
+    return kTable[KindOf<CharsetCodec, Codecs...>(decoder)]
+                 [KindOf<CharsetCodec, Codecs...>(encoder)];
   }
 };
 
 // The classes of the charsets most converted, and of the driver's decoder of Unicode text.
-using HotRunLoops =
-    RunLoops<SingleByteCodec, DoubleByteCodec, Cp1258Codec, Ucs2Codec, Utf8Codec, UniCompCodec>;
+template <class Source, class Sink>
+using HotRunLoops = RunLoops<Source, Sink, SingleByteCodec, DoubleByteCodec, Cp1258Codec, Ucs2Codec,
+                             Utf8Codec, UniCompCodec>;
+
+RunLoopFn LoopFor(const CharsetCodec& decoder, const CharsetCodec& encoder,
+                  const ByteSource& source, const ByteSink& sink) {
+  if (typeid(source) == typeid(MemByteSource) && typeid(sink) == typeid(MemByteSink)) {
+    return HotRunLoops<MemByteSource, MemByteSink>::For(decoder, encoder);
+  }
+  return HotRunLoops<ByteSource, ByteSink>::For(decoder, encoder);
+}
 
 }  // namespace
 
@@ -99,7 +128,7 @@ void TranscodeRun(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& sour
   decoder.BeginDecode();
   encoder.BeginEncode();
   if (source.AtEnd() != 0) return;
-  HotRunLoops::For(decoder, encoder)(decoder, encoder, source, sink, settings);
+  LoopFor(decoder, encoder, source, sink)(decoder, encoder, source, sink, settings);
 }
 
 void TranscodeRun(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source,

@@ -4,6 +4,7 @@
 #include "rtf/control_word_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -80,6 +81,15 @@ struct IndexEntry {
 IndexEntry keywordIndex[std::size(ControlWordTable)];
 int keywordIndexSize = 0;  // 0 until prepared: no control word is known
 
+// The positions [begin, end) of the sorted index whose names start with a byte, so that a
+// look-up compares only the few names of its first byte. All empty until prepared.
+struct FirstByteBucket {
+  uint8_t begin;
+  uint8_t end;
+};
+FirstByteBucket firstByteBuckets[256];
+static_assert(std::size(ControlWordTable) <= 255, "index positions must fit a byte");
+
 // C string order over (bytes, length): unsigned bytes, a prefix first.
 int CompareName(const char* a, int aLength, const char* b, int bLength) {
   int shorter = aLength < bLength ? aLength : bLength;
@@ -99,21 +109,29 @@ void PrepareKeywordIndex() {
               return CompareName(ControlWordTable[a.row].name, a.length,
                                  ControlWordTable[b.row].name, b.length) < 0;
             });
+  for (FirstByteBucket& bucket : firstByteBuckets) bucket = {0, 0};
+  for (int position = 0; position < kControlWordCount; ++position) {
+    const IndexEntry& entry = keywordIndex[position];
+    if (entry.length == 0) continue;  // an empty name sorts first and is found there
+    // The index is sorted, so the names of one first byte are consecutive.
+    FirstByteBucket& bucket =
+        firstByteBuckets[static_cast<uint8_t>(ControlWordTable[entry.row].name[0])];
+    if (bucket.begin == bucket.end) bucket.begin = static_cast<uint8_t>(position);
+    bucket.end = static_cast<uint8_t>(position + 1);
+  }
   keywordIndexSize = kControlWordCount;
 }
 
 int FindKeyword(const char* name, int length) {
-  int low = 0;
-  int high = keywordIndexSize;
-  while (low < high) {
-    int middle = low + (high - low) / 2;
-    const IndexEntry& entry = keywordIndex[middle];
-    int c = CompareName(ControlWordTable[entry.row].name, entry.length, name, length);
-    if (c == 0) return entry.row;
-    if (c < 0) {
-      low = middle + 1;
-    } else {
-      high = middle;
+  if (length <= 0) {
+    return keywordIndexSize > 0 && keywordIndex[0].length == 0 ? keywordIndex[0].row : -1;
+  }
+  const FirstByteBucket& bucket = firstByteBuckets[static_cast<uint8_t>(name[0])];
+  for (int position = bucket.begin; position < bucket.end; ++position) {
+    const IndexEntry& entry = keywordIndex[position];
+    if (entry.length == length &&
+        std::memcmp(ControlWordTable[entry.row].name, name, static_cast<size_t>(length)) == 0) {
+      return entry.row;
     }
   }
   return -1;

@@ -14,11 +14,14 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 
 int ResultOf(ByteSink& sink) { return sink.IsGood() ? WriteOk : WriteFailed; }
 
-// Writes \'hh in lower case.
-void PutHexEscape(ByteSink& sink, uint8_t byte) {
+// A refused write is sticky, so the last write's result is the sink's state after it.
+int ResultOfLastWrite(int accepted) { return accepted ? WriteOk : WriteFailed; }
+
+// Writes \'hh in lower case; the result of the last write.
+int PutHexEscape(ByteSink& sink, uint8_t byte) {
   sink.PutString("\\'", 2);
   sink.PutByte(kHexDigits[byte >> 4]);
-  sink.PutByte(kHexDigits[byte & 0x0F]);
+  return sink.PutByte(kHexDigits[byte & 0x0F]);
 }
 
 bool IsPlainTextByte(uint8_t byte) {
@@ -63,12 +66,10 @@ int RtfWriter::WriteTextByte(uint8_t byte) {
   lastKind = 1;
   if (IsPlainTextByte(byte)) {
     if (EscapeFlags[byte]) sink.PutByte('\\');
-    sink.PutByte(byte);
-  } else {
-    PutHexEscape(sink, byte);
-    spaceWritten = 0;
+    return ResultOfLastWrite(sink.PutByte(byte));
   }
-  return ResultOf(sink);
+  spaceWritten = 0;
+  return ResultOfLastWrite(PutHexEscape(sink, byte));
 }
 
 int RtfWriter::WriteUnicodeChar(uint16_t unit, uint8_t fallback) {

@@ -16,14 +16,7 @@ void MemByteSink::Count(int64_t n) {
   if (count_ > capacity_) overflow_ = 1;
 }
 
-// The fast paths below rely on the count never falling below the capacity once it has
-// overflowed, so room left also means no overflow so far.
-int MemByteSink::PutByte(int byte) {
-  if (count_ < capacity_) {
-    ++count_;
-    *cursor_++ = static_cast<uint8_t>(byte);
-    return 1;
-  }
+int MemByteSink::PutByteBeyondCapacity(int byte) {
   int wasOverflowed = overflow_;
   Count(1);
   if (wasOverflowed || overflow_) return 0;
@@ -31,14 +24,7 @@ int MemByteSink::PutByte(int byte) {
   return 1;
 }
 
-int MemByteSink::PutUnit16(int unit) {
-  if (count_ < capacity_ && capacity_ - count_ >= 2) {
-    count_ += 2;
-    cursor_[0] = static_cast<uint8_t>(unit);
-    cursor_[1] = static_cast<uint8_t>(unit >> 8);
-    cursor_ += 2;
-    return 1;
-  }
+int MemByteSink::PutUnit16BeyondCapacity(int unit) {
   int wasOverflowed = overflow_;
   Count(2);
   if (wasOverflowed || overflow_) return 0;  // a unit is never split

@@ -13,8 +13,23 @@ class MemByteSink final : public ByteSink {
  public:
   MemByteSink(uint8_t* buffer, int capacity) : cursor_(buffer), capacity_(capacity) {}
 
-  int PutByte(int byte) override;
-  int PutUnit16(int unit) override;
+  // The fast paths are defined here so that a caller that knows the class can inline them.
+  // They rely on the count never falling below the capacity once it has overflowed, so room
+  // left also means no overflow so far.
+  int PutByte(int byte) override {
+    if (count_ >= capacity_) return PutByteBeyondCapacity(byte);
+    ++count_;
+    *cursor_++ = static_cast<uint8_t>(byte);
+    return 1;
+  }
+  int PutUnit16(int unit) override {
+    if (count_ >= capacity_ || capacity_ - count_ < 2) return PutUnit16BeyondCapacity(unit);
+    count_ += 2;
+    cursor_[0] = static_cast<uint8_t>(unit);
+    cursor_[1] = static_cast<uint8_t>(unit >> 8);
+    cursor_ += 2;
+    return 1;
+  }
   int PutString(const char* text, int length) override;
   int IsGood() override { return overflow_ ? 0 : 1; }
   int Close() override { return 1; }
@@ -26,6 +41,9 @@ class MemByteSink final : public ByteSink {
  private:
   // Adds n to the count, saturating; sets the overflow when the count passes the capacity.
   void Count(int64_t n);
+  // The writes when the room left is too small for them.
+  int PutByteBeyondCapacity(int byte);
+  int PutUnit16BeyondCapacity(int unit);
 
   uint8_t* cursor_;
   int count_ = 0;

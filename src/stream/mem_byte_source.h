@@ -17,11 +17,46 @@ class MemByteSource final : public ByteSource {
   // length -1: the buffer ends at its first zero byte; any other value is a byte count.
   MemByteSource(uint8_t* buffer, int length);
 
-  int GetByte(uint8_t& out) override;
-  int PeekByte(uint8_t& out) override;
+  // The reads are defined here so that a caller that knows the class can inline them.
+  int GetByte(uint8_t& out) override {
+    if (state_.atEnd) return 0;
+    out = *state_.cursor++;
+    if (Counted()) {
+      --state_.remaining;
+      state_.atEnd = state_.remaining <= 0;
+    } else {
+      state_.atEnd = out == 0;
+    }
+    return 1;
+  }
+  int PeekByte(uint8_t& out) override {
+    if (state_.atEnd) return 0;
+    out = *state_.cursor;
+    return 1;
+  }
   int UngetByte(int byte) override;
-  int GetUnit16(uint16_t& out) override;
-  int PeekUnit16(uint16_t& out) override;
+  int GetUnit16(uint16_t& out) override {
+    if (state_.atEnd) return 0;
+    if (!UnitAvailable()) {
+      // A lone last byte is no unit; reading it would go beyond the counted buffer.
+      state_.atEnd = 1;
+      return 0;
+    }
+    out = static_cast<uint16_t>(state_.cursor[0] | (state_.cursor[1] << 8));
+    state_.cursor += 2;
+    if (Counted()) {
+      state_.remaining -= 2;
+      state_.atEnd = state_.remaining <= 0;
+    } else {
+      state_.atEnd = out == 0;
+    }
+    return 1;
+  }
+  int PeekUnit16(uint16_t& out) override {
+    if (state_.atEnd || !UnitAvailable()) return 0;
+    out = static_cast<uint16_t>(state_.cursor[0] | (state_.cursor[1] << 8));
+    return 1;
+  }
   int Mark() override;
   int Reset() override;
   int AtEnd() override { return state_.atEnd; }

@@ -9,6 +9,8 @@
 #include "charset/codecs/ucs2_codec.h"
 #include "charset/codecs/utf8_codec.h"
 #include "charset/tables/code_tables.h"
+#include "stream/mem_byte_sink.h"
+#include "stream/mem_byte_source.h"
 #include "testing/codec_runs.h"
 #include "testing/vector_streams.h"
 
@@ -247,6 +249,49 @@ TEST(TranscodeRunTest, GivesTheSameOutputWhateverTheCodecClasses) {
           EXPECT_EQ(sink.bytes(), forwardSink.bytes());
           EXPECT_EQ(sink.IsGood(), forwardSink.IsGood());
           EXPECT_EQ(source.Position(), forwardSource.Position());
+        }
+      }
+    }
+  }
+}
+
+// Over the memory streams the run calls the streams of the common codecs directly; the codecs
+// reached through their virtual operations see the same streams only through the interfaces.
+TEST(TranscodeRunTest, GivesTheSameOutputOverMemoryStreamsWhateverTheCodecClasses) {
+  CodecRegistry registry;
+  const CharsetId ids[] = {0, 1, 2, 4, 5, 10, 20, 22, 40};
+  for (CharsetId from : ids) {
+    for (CharsetId to : ids) {
+      CharsetCodec& decoder = *registry.GetCodec(from);
+      CharsetCodec& encoder = *registry.GetCodec(to);
+      ForwardingCodec forwardDecoder(decoder);
+      ForwardingCodec forwardEncoder(encoder);
+      // Zero bytes after the text: the NUL-terminated rows need a zero unit within the buffer.
+      Bytes input = MixedInput(decoder);
+      const int textLength = static_cast<int>(input.size());
+      input.insert(input.end(), 4, 0);
+      // Counted, and up to the zero byte of the input's tail; a sink with room for all, for
+      // some (an odd count, so that a 16-bit unit can straddle the end) and for nothing.
+      for (int length : {textLength, -1}) {
+        for (int capacity : {4 * static_cast<int>(input.size()), 41, 0}) {
+          SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + " length " +
+                       std::to_string(length) + " capacity " + std::to_string(capacity));
+          Bytes in = input;
+          Bytes out(static_cast<size_t>(capacity) + 1, 0xEE);
+          MemByteSource source(in.data(), length);
+          MemByteSink sink(out.data(), capacity);
+          TranscodeRun(decoder, encoder, source, sink, Flags(false, false, false));
+          Bytes forwardIn = input;
+          Bytes forwardOut(out.size(), 0xEE);
+          MemByteSource forwardSource(forwardIn.data(), length);
+          MemByteSink forwardSink(forwardOut.data(), capacity);
+          TranscodeRun(forwardDecoder, forwardEncoder, forwardSource, forwardSink,
+                       Flags(false, false, false));
+          EXPECT_EQ(out, forwardOut);
+          EXPECT_EQ(sink.RequiredSize(), forwardSink.RequiredSize());
+          EXPECT_EQ(sink.IsGood(), forwardSink.IsGood());
+          EXPECT_EQ(source.Remaining(), forwardSource.Remaining());
+          EXPECT_EQ(source.AtEnd(), forwardSource.AtEnd());
         }
       }
     }

@@ -59,6 +59,35 @@ TEST_F(ControlWordTableTest, FindsNamesByExactBytesAndLength) {
   EXPECT_EQ(FindKeyword("pard", 3), 46);
 }
 
+// The row a plain scan over the table finds for the exact bytes of name, or -1.
+int ScanTable(const std::string& name) {
+  for (int row = 0; row < kControlWordCount; ++row) {
+    if (name == ControlWordTable[row].name) return row;
+  }
+  return -1;
+}
+
+TEST_F(ControlWordTableTest, FindsWhatAScanOfTheTableFinds) {
+  std::vector<std::string> names = {"", std::string(1, '\0'), std::string("par\0", 4)};
+  for (int b = 0; b < 256; ++b) names.push_back(std::string(1, static_cast<char>(b)));
+  for (int row = 0; row < kControlWordCount; ++row) {
+    const std::string name = ControlWordTable[row].name;
+    names.push_back(name);
+    for (size_t cut = 1; cut < name.size(); ++cut) names.push_back(name.substr(0, cut));
+    for (const char* tail : {"a", "z", "\xff", "0"}) names.push_back(name + tail);
+    std::string flipped = name;
+    flipped[0] = static_cast<char>(flipped[0] ^ 0x20);
+    names.push_back(flipped);
+    std::string lastChanged = name;
+    lastChanged.back() = static_cast<char>(lastChanged.back() + 1);
+    names.push_back(lastChanged);
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE("name \"" + name + "\" of length " + std::to_string(name.size()));
+    EXPECT_EQ(FindKeyword(name.data(), static_cast<int>(name.size())), ScanTable(name));
+  }
+}
+
 TEST_F(ControlWordTableTest, EscapedBracesAreTextAndUcCountsOneByDefault) {
   for (int row : {50, 51, 52}) {
     SCOPED_TRACE(row);

@@ -17,11 +17,11 @@ Cp1258Codec::Cp1258Codec(const uint16_t* table, const uint16_t* altTable)
 }
 
 int Cp1258Codec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
-  return DecodeLetterMark(byteToRow_.data(), pairIndex_.data(), pairCount_, source, code, consumed);
+  return Decode(source, code, consumed);
 }
 
 int Cp1258Codec::EncodeChar(ByteSink& sink, RepCode code, int& written) {
-  return EncodeLetterMark(byteToRow_.data(), table_, sink, code, written);
+  return Encode(sink, code, written);
 }
 
 }  // namespace lorvex

@@ -12,12 +12,11 @@ DoubleByteCodec::DoubleByteCodec(const uint16_t* table) : table_(table) {
 }
 
 int DoubleByteCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
-  return DecodeLetterMark(byteToRow_.data(), pairIndex_.data(), kRepertoireSize, source, code,
-                          consumed);
+  return Decode(source, code, consumed);
 }
 
 int DoubleByteCodec::EncodeChar(ByteSink& sink, RepCode code, int& written) {
-  return EncodeLetterMark(byteToRow_.data(), table_, sink, code, written);
+  return Encode(sink, code, written);
 }
 
 }  // namespace lorvex

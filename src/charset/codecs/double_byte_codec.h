@@ -23,6 +23,17 @@ class DoubleByteCodec final : public CharsetCodec {
   // Requires: code is below RepBase + kRepertoireSize.
   int EncodeChar(ByteSink& sink, RepCode code, int& written) override;
 
+  // The same for a known stream class, whose calls then need no virtual dispatch.
+  template <class Source>
+  int Decode(Source& source, RepCode& code, int& consumed) {
+    return DecodeLetterMark(byteToRow_.data(), pairIndex_.data(), kRepertoireSize, source, code,
+                            consumed);
+  }
+  template <class Sink>
+  int Encode(Sink& sink, RepCode code, int& written) {
+    return EncodeLetterMark(byteToRow_.data(), table_, sink, code, written);
+  }
+
  private:
   std::array<uint16_t, 256> byteToRow_;  // 0 none, repertoire index + 1, or kMarkByte
   std::array<PairEntry, kRepertoireSize> pairIndex_;

@@ -46,9 +46,10 @@ inline void AddForm(uint16_t* byteToRow, PairEntry* entries, int& count, uint16_
 }
 
 // One character: a plain byte, NoChar for a lone mark byte, or a letter that takes the mark
-// byte after it when the pair is a form of the charset.
-inline int DecodeLetterMark(const uint16_t* byteToRow, const PairEntry* entries, int count,
-                            ByteSource& source, RepCode& code, int& consumed) {
+// byte after it when the pair is a form of the charset. Source: ByteSource or a final class of it.
+template <class Source>
+int DecodeLetterMark(const uint16_t* byteToRow, const PairEntry* entries, int count, Source& source,
+                     RepCode& code, int& consumed) {
   consumed = 0;
   uint8_t b;
   if (!source.GetByte(b)) return 0;
@@ -77,9 +78,10 @@ inline int DecodeLetterMark(const uint16_t* byteToRow, const PairEntry* entries,
 }
 
 // Writes a repertoire character's form or a plain byte; a plain code that is a character or
-// mark byte of the charset, or above 0xFF, becomes "#".
-inline int EncodeLetterMark(const uint16_t* byteToRow, const uint16_t* table, ByteSink& sink,
-                            RepCode code, int& written) {
+// mark byte of the charset, or above 0xFF, becomes "#". Sink: ByteSink or a final class of it.
+template <class Sink>
+int EncodeLetterMark(const uint16_t* byteToRow, const uint16_t* table, Sink& sink, RepCode code,
+                     int& written) {
   if (code >= RepBase) {
     const uint16_t v = table[code - RepBase];
     if (v > 0xFF) {

@@ -22,23 +22,11 @@ SingleByteCodec::SingleByteCodec(const uint8_t* table, SharedByteList shared) : 
 }
 
 int SingleByteCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
-  uint8_t b;
-  if (!source.GetByte(b)) {
-    consumed = 0;
-    return 0;
-  }
-  const uint16_t row = byteToRow_[b];
-  code = row == 0 ? RepCode{b} : RepBase + row - 1;
-  consumed = 1;
-  return 1;
+  return Decode(source, code, consumed);
 }
 
 int SingleByteCodec::EncodeChar(ByteSink& sink, RepCode code, int& written) {
-  written = 1;
-  if (code >= RepBase) return sink.PutByte(rowToByte_[code - RepBase]);
-  // A plain code that equals a character byte of this charset would read back as that character.
-  const bool fits = code <= 0xFF && byteToRow_[code] == 0;
-  return sink.PutByte(fits ? code : kNoByteStandIn);
+  return Encode(sink, code, written);
 }
 
 }  // namespace lorvex

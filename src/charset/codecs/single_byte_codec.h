@@ -22,6 +22,29 @@ class SingleByteCodec final : public CharsetCodec {
   // Requires: code is below RepBase + kRepertoireSize.
   int EncodeChar(ByteSink& sink, RepCode code, int& written) override;
 
+  // The same for a known stream class, whose calls then need no virtual dispatch.
+  template <class Source>
+  int Decode(Source& source, RepCode& code, int& consumed) {
+    uint8_t b;
+    if (!source.GetByte(b)) {
+      consumed = 0;
+      return 0;
+    }
+    const uint16_t row = byteToRow_[b];
+    code = row == 0 ? RepCode{b} : RepBase + row - 1;
+    consumed = 1;
+    return 1;
+  }
+  template <class Sink>
+  int Encode(Sink& sink, RepCode code, int& written) {
+    written = 1;
+    if (code >= RepBase) return sink.PutByte(rowToByte_[code - RepBase]);
+    // A plain code that equals a character byte of this charset would read back as that
+    // character.
+    const bool fits = code <= 0xFF && byteToRow_[code] == 0;
+    return sink.PutByte(fits ? code : kNoByteStandIn);
+  }
+
  private:
   // 0: no character (decodes to the byte value); else repertoire index + 1.
   std::array<uint16_t, 256> byteToRow_;

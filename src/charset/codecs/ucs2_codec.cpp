@@ -31,19 +31,11 @@ RepCode Ucs2Codec::SearchIndex(uint16_t unit) const {
 }
 
 int Ucs2Codec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
-  uint16_t unit = 0;
-  if (source.GetUnit16(unit) == 0) {
-    consumed = 0;
-    return 0;
-  }
-  consumed = 2;
-  code = LookUp(unit);
-  return 1;
+  return Decode(source, code, consumed);
 }
 
 int Ucs2Codec::EncodeChar(ByteSink& sink, RepCode code, int& written) {
-  written = 2;
-  return sink.PutUnit16(UnitOf(code));
+  return Encode(sink, code, written);
 }
 
 }  // namespace lorvex

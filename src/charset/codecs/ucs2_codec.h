@@ -21,6 +21,24 @@ class Ucs2Codec : public CharsetCodec {
   int DecodeChar(ByteSource& source, RepCode& code, int& consumed) override;
   int EncodeChar(ByteSink& sink, RepCode code, int& written) override;
 
+  // The same for a known stream class, whose calls then need no virtual dispatch.
+  template <class Source>
+  int Decode(Source& source, RepCode& code, int& consumed) {
+    uint16_t unit = 0;
+    if (source.GetUnit16(unit) == 0) {
+      consumed = 0;
+      return 0;
+    }
+    consumed = 2;
+    code = LookUp(unit);
+    return 1;
+  }
+  template <class Sink>
+  int Encode(Sink& sink, RepCode code, int& written) {
+    written = 2;
+    return sink.PutUnit16(UnitOf(code));
+  }
+
   // The code of a decoded unit: its repertoire code, or the unit itself as a plain code.
   RepCode LookUp(uint16_t unit) const {
     const int index = unitTable_.Find(unit);

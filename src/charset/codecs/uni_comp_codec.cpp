@@ -44,45 +44,11 @@ int32_t UniCompCodec::FindFirst(uint16_t unit) const {
 }
 
 int UniCompCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
-  uint16_t unit = 0;
-  if (source.GetUnit16(unit) == 0) {
-    consumed = 0;
-    return 0;
-  }
-  consumed = 2;
-  const int32_t index = FindFirst(unit);
-  if (index < 0) {
-    code = unit;
-    return 1;
-  }
-  code = RepBase + index;
-  // Only a unit that is itself a form can begin a two-unit form.
-  uint16_t mark = 0;
-  // A unit that ends no two-unit form cannot join: the search is left out for it.
-  if (source.PeekUnit16(mark) != 0 && mark != 0 && secondUnits_.Find(mark) != UnitTable::kAbsent) {
-    const int32_t joined = Find(unit | (uint32_t{mark} << 16));
-    if (joined >= 0) {
-      code = RepBase + joined;
-      consumed = 4;
-      source.GetUnit16(mark);
-    }
-  }
-  return 1;
+  return Decode(source, code, consumed);
 }
 
 int UniCompCodec::EncodeChar(ByteSink& sink, RepCode code, int& written) {
-  if (code < RepBase) {
-    written = 2;
-    return sink.PutUnit16(code);
-  }
-  const uint32_t form = uniCompTable_[code - RepBase];
-  written = 2;
-  int result = sink.PutUnit16(form & 0xFFFF);
-  if ((form >> 16) != 0) {
-    written = 4;
-    result = sink.PutUnit16(form >> 16);
-  }
-  return result;
+  return Encode(sink, code, written);
 }
 
 }  // namespace lorvex
