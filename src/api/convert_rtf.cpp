@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "api/delimiting_sink.h"
 #include "api/rtf_text_source.h"
 #include "charset/codec_registry.h"
 #include "charset/codec_settings.h"
@@ -57,8 +56,6 @@ int IsNumberingFont(const RtfToken& token) {
          std::memcmp(token.name, "pnf", 3) == 0;
 }
 
-int IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 class Conversion final {
  public:
   Conversion(CharsetId source, CharsetId target, CharsetCodec& sourceCodec,
@@ -74,7 +71,6 @@ class Conversion final {
         writer_(output),
         textSource_(reader_),
         textSink_(writer_),
-        runSink_(textSink_),
         fontMap_(MakeFontMapContext(source, target, fontOption == 0, reader_, writer_)) {
     Registry().GetCodecSettings(savedSettings_);
   }
@@ -97,7 +93,7 @@ class Conversion final {
         // Its value went into a character of the previous run.
         textSource_.PassJoinedToken();
         reader_.NextToken();
-        if (lastWordHasLetters_ && writer_.lastKind == 2 && !writer_.spaceWritten) {
+        if (writer_.lastWordHasLetters && writer_.lastKind == 2 && !writer_.spaceWritten) {
           output_.PutByte(' ');
           writer_.spaceWritten = 1;
         }
@@ -144,9 +140,7 @@ class Conversion final {
     if (reader_.fontCaps) runSettings.ToUpper = 1;
     Registry().SetCodecSettings(runSettings);
 
-    runSink_.Arm(lastWordHasLetters_ && writer_.lastKind == 2 && !writer_.spaceWritten);
-    TranscodeRun(*decoder, targetCodec_, textSource_, runSink_);
-    runSink_.Arm(0);
+    TranscodeRun(*decoder, targetCodec_, textSource_, textSink_);
     // A decoder that stopped short of the run's end: pass the token, so that the loop goes on.
     if (!textSource_.AtEnd()) reader_.NextToken();
   }
@@ -204,15 +198,10 @@ class Conversion final {
       WriteControlWord(token);
       return;
     }
-    if (token.kind == TokenKind::Text && lastWordHasLetters_ &&
-        !(token.isUnicode && token.unit > 255)) {
-      DelimitControlWord(writer_, token.unit & 0xFF);
-    }
     writer_.WriteToken(token);
   }
 
   void WriteControlWord(const RtfToken& token) {
-    lastWordHasLetters_ = token.nameLength > 0 && IsAsciiLetter(token.name[0]);
     if (IsUnicodeSkipCount(token) && reader_.destination != RtfDestination::Skipped) {
       // The writer puts exactly one fallback after every \u it writes.
       RtfToken one = token;
@@ -235,13 +224,11 @@ class Conversion final {
   RtfWriter writer_;
   RtfTextSource textSource_;
   RtfTextSink textSink_;
-  DelimitingSink runSink_;
   FontMapContext fontMap_;
   CodecSettings savedSettings_;
   int userPropsOpen_ = 0;
   // The last control word written starts with a letter, so a space after it is its delimiter
   // (after a control symbol a space would be text).
-  int lastWordHasLetters_ = 0;
 };
 
 }  // namespace

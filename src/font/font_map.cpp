@@ -252,6 +252,10 @@ int RewriteFontCharset(FontMapContext& context) {
     while (count > 0) sink.PutByte(digits[--count]);
   }
   if (token.spaceDelimited) sink.PutByte(' ');
+  // The name that may follow must know it comes after a control word.
+  context.writer->lastKind = 2;
+  context.writer->spaceWritten = token.spaceDelimited;
+  context.writer->lastWordHasLetters = 1;
   reader.NextToken();
   return 1;
 }

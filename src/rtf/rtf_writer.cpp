@@ -28,6 +28,16 @@ bool IsPlainTextByte(uint8_t byte) {
   return byte == 0x09 || byte == 0x0A || byte == 0x0D || (byte >= 0x20 && byte <= 0x7F);
 }
 
+bool IsAsciiLetter(uint8_t byte) {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
+
+// A byte that, right after a control word with letters, would be read as part of it (a letter,
+// a digit, the sign of a parameter) or as its delimiter (a space).
+bool ContinuesControlWord(uint8_t byte) {
+  return IsAsciiLetter(byte) || (byte >= '0' && byte <= '9') || byte == '-' || byte == ' ';
+}
+
 }  // namespace
 
 int UnicodeToCp1258(uint16_t unit, uint8_t& byte) {
@@ -63,6 +73,10 @@ void WriteUnicodeControlWord(ByteSink& sink, uint16_t unit) {
 }
 
 int RtfWriter::WriteTextByte(uint8_t byte) {
+  if (lastKind == 2 && !spaceWritten && lastWordHasLetters && ContinuesControlWord(byte)) {
+    sink.PutByte(' ');
+    spaceWritten = 1;
+  }
   lastKind = 1;
   if (IsPlainTextByte(byte)) {
     if (EscapeFlags[byte]) sink.PutByte('\\');
@@ -86,6 +100,7 @@ int RtfWriter::WriteControlWord(const char* name, int nameLength, const char* pa
   if (paramText != nullptr) sink.PutString(paramText, -1);
   lastKind = 2;
   spaceWritten = 0;
+  lastWordHasLetters = nameLength > 0 && IsAsciiLetter(static_cast<uint8_t>(name[0]));
   return ResultOf(sink);
 }
 

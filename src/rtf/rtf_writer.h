@@ -28,12 +28,17 @@ class RtfWriter final {
   int WriteToken(const RtfToken& token);
   // paramText may be null (no parameter).
   int WriteControlWord(const char* name, int nameLength, const char* paramText);
+  // Writes the delimiting space first where the byte would otherwise continue the last control
+  // word (⟨\b⟩ then "a" must not become ⟨\ba⟩).
   int WriteTextByte(uint8_t byte);
   int WriteUnicodeChar(uint16_t unit, uint8_t fallback);
 
   ByteSink& sink;
   int lastKind = 0;  // 0 nothing yet, 1 text, 2 a control word, 3 a brace
   int spaceWritten = 0;
+  // The last control word written has letters, so a letter, digit, "-" or space written right
+  // after it (without its delimiting space) would be read as part of it.
+  int lastWordHasLetters = 0;
 };
 
 }  // namespace lorvex

@@ -199,13 +199,19 @@ TEST(FontRewriteTest, SymbolFontTextIsNotConvertible) {
   EXPECT_EQ(copy.reader.codePage, kSymbolCodePage);  // \f3 selected it
 }
 
+TEST(FontRewriteTest, NameRightAfterAControlWordIsDelimited) {
+  FontTableCopy copy(R"({\fonttbl{\f0\froman\'2eVnTime;}{\f1\fcharset0\'2eVnTime;}})");
+  EXPECT_EQ(copy.Run(kTcvn3, kUnicode, 1),
+            R"({\fonttbl{\f0\froman Times New Roman;}{\f1\fcharset0 Times New Roman;}})");
+}
+
 TEST(FontRewriteTest, SymbolCharsetWithoutLookaheadMapsTheFont) {
   FontTableCopy copy(R"({\fonttbl{\f3\fcharset2 Symbol;}})", /*canMark=*/false);
   EXPECT_EQ(copy.Run(kTcvn3, kUnicode, 1), R"({\fonttbl{\f3\fcharset0 Times New Roman;}})");
   EXPECT_EQ(copy.CodePageOf(3), 1252);
 }
 
-TEST(FontRewriteTest, CharsetIsWrittenWithoutTouchingWriterState) {
+TEST(FontRewriteTest, CharsetIsWrittenAsTheWritersLastControlWord) {
   FontTableCopy copy(R"({\fonttbl{\f1\fcharset0 X;}})");
   FontMapContext context = MakeFontMapContext(kTcvn3, kUniComp, 1, copy.reader, copy.writer);
   while (copy.reader.NextToken() == ReadOk && copy.reader.token.kind != TokenKind::ControlWord) {
@@ -217,8 +223,9 @@ TEST(FontRewriteTest, CharsetIsWrittenWithoutTouchingWriterState) {
   }
   copy.writer.lastKind = 3;
   EXPECT_EQ(RewriteFontCharset(context), 1);
-  EXPECT_EQ(copy.writer.lastKind, 3);
-  EXPECT_EQ(copy.writer.spaceWritten, 0);
+  // The name that follows must see the control word and its delimiter (no second space).
+  EXPECT_EQ(copy.writer.lastKind, 2);
+  EXPECT_EQ(copy.writer.spaceWritten, 1);
   EXPECT_EQ(copy.reader.token.kind, TokenKind::Text);  // moved on to the name
   EXPECT_EQ(RewriteFontCharset(context), 0);
 }

@@ -143,7 +143,8 @@ TEST_F(RtfWriterTest, TracksLastKindAndSpaceAcrossTokens) {
 
   writer.WriteToken(ControlWord("b", nullptr, 0));
   writer.WriteToken(Text('x', 'x', 0));
-  EXPECT_EQ(writer.lastKind, 1);  // text right after a word without its space
+  EXPECT_EQ(writer.lastKind, 1);  // text right after a word without its space: one is written
+  EXPECT_EQ(writer.spaceWritten, 1);
 
   writer.WriteToken(ControlWord("i", nullptr, 1));
   writer.WriteTextByte('y');  // an unchanged byte keeps the space mark
@@ -160,7 +161,7 @@ TEST_F(RtfWriterTest, TracksLastKindAndSpaceAcrossTokens) {
 
   RtfToken none;
   EXPECT_EQ(writer.WriteToken(none), WriteOk);
-  EXPECT_EQ(sink.bytes, "\\bx\\i y{\\i \\'e9}");
+  EXPECT_EQ(sink.bytes, "\\b x\\i y{\\i \\'e9}");
 }
 
 TEST_F(RtfWriterTest, ReportsRefusedWrites) {
