@@ -2,27 +2,24 @@
 #if !defined(_WIN32)
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lorvex.h"
+#include "testing/tool_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliResult {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
+using lorvex::testing::CliResult;
+using lorvex::testing::ExitCode;
+using lorvex::testing::ReadFile;
+using lorvex::testing::WriteFile;
 
 class ConvertCommandTest : public ::testing::Test {
  protected:
@@ -36,15 +33,9 @@ class ConvertCommandTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   void Write(const std::string& name, const std::string& data) const {
-    std::ofstream(work_ / name, std::ios::binary) << data;
+    WriteFile((work_ / name).string(), data);
   }
-  static std::string ReadPath(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string Read(const std::string& name) const { return ReadPath(work_ / name); }
+  std::string Read(const std::string& name) const { return ReadFile((work_ / name).string()); }
 
   std::set<std::string> Names(const fs::path& dir) const {
     std::set<std::string> names;
@@ -61,14 +52,14 @@ class ConvertCommandTest : public ::testing::Test {
                 const std::string& limit = "") const {
     std::string command = "cd '" + work_.string() + "' && " + limit;
     if (input != nullptr) {
-      std::ofstream(root_ / "stdin", std::ios::binary) << *input;
+      WriteFile((root_ / "stdin").string(), *input);
       command += "cat '" + (root_ / "stdin").string() + "' | ";
     }
     command += std::string(LORVEX_CLI_PATH) + " convert " + arguments + " >'" +
                (root_ / "stdout").string() + "' 2>'" + (root_ / "stderr").string() + "'";
     int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadPath(root_ / "stdout"),
-            ReadPath(root_ / "stderr")};
+    return {ExitCode(status), ReadFile((root_ / "stdout").string()),
+            ReadFile((root_ / "stderr").string())};
   }
 
   fs::path root_;
@@ -209,8 +200,8 @@ TEST_F(ConvertCommandTest, ConvertsOneFileStandardInputAndManyFiles) {
   CliResult copies = Run("--from VNI --to UNICODE --output-dir out/new a.rtf b.rtf");
   EXPECT_EQ(copies.exitCode, 0);
   EXPECT_EQ(copies.err, "");
-  EXPECT_TRUE(ReadPath(work_ / "out/new/a.rtf") == want);
-  EXPECT_TRUE(ReadPath(work_ / "out/new/b.rtf") == want);
+  EXPECT_TRUE(Read("out/new/a.rtf") == want);
+  EXPECT_TRUE(Read("out/new/b.rtf") == want);
   EXPECT_EQ(Read("a.rtf"), kVniDocument);
 
   EXPECT_EQ(Run("--from VNI --to UNICODE --in-place a.rtf b.rtf").exitCode, 0);

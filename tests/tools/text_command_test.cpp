@@ -1,42 +1,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "charset/codec_registry.h"
+#include "testing/tool_runs.h"
 
 namespace {
 
-// The exit code within std::system's status (the tests that run the tool skip on Windows).
-int ExitCode(int status) {
-#ifdef _WIN32
-  return status;
-#else
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-}
-
-struct CliResult {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& data) {
-  std::ofstream(path, std::ios::binary) << data;
-}
+using lorvex::testing::CliResult;
+using lorvex::testing::ExitCode;
+using lorvex::testing::ReadFile;
+using lorvex::testing::WriteFile;
 
 class TextCommandTest : public ::testing::Test {
  protected:
