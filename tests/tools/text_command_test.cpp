@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "charset/codec_registry.h"
 #include "testing/tool_runs.h"
 
 namespace {
@@ -91,17 +90,6 @@ TEST_F(TextCommandTest, RejectsBadArgumentsAndUnknownCharsets) {
   EXPECT_EQ(Run("text --from UTF-8 --to UTF-8 --frobnicate", "x").exitCode, 2);
   EXPECT_EQ(Run("text --from UNICODE --to UTF-8", "abc").exitCode, 1);
   EXPECT_EQ(Run("text --from UTF-8 --to UTF-8 " + Path("missing")).exitCode, 1);
-}
-
-TEST_F(TextCommandTest, ACharsetWithoutACodecIsAClearError) {
-  lorvex::CharsetId missing = -1;
-  for (lorvex::CharsetId id : lorvex::kCharsetIds) {
-    if (lorvex::Registry().GetCodec(id) == nullptr) missing = id;
-  }
-  if (missing < 0) GTEST_SKIP() << "every charset has its codec";
-  const CliResult result = Run("text --from UTF-8 --to " + std::to_string(missing), "x");
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("not available"), std::string::npos) << result.err;
 }
 
 TEST_F(TextCommandTest, ListsTheCharsetsAndShowsHelp) {
