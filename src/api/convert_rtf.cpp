@@ -90,13 +90,11 @@ class Conversion final {
       CopyBinary();
     } else if (IsConvertibleText(reader_)) {
       if (textSource_.AtJoinedToken()) {
-        // Its value went into a character of the previous run.
+        // Its value went into a character of the previous run. It may have been what ended
+        // the control word before it (⟨\i'b⟩ must not become ⟨\ib⟩).
         textSource_.PassJoinedToken();
         reader_.NextToken();
-        if (writer_.lastWordHasLetters && writer_.lastKind == 2 && !writer_.spaceWritten) {
-          output_.PutByte(' ');
-          writer_.spaceWritten = 1;
-        }
+        writer_.DelimitControlWord();
       } else {
         ConvertRun();
       }
@@ -227,8 +225,6 @@ class Conversion final {
   FontMapContext fontMap_;
   CodecSettings savedSettings_;
   int userPropsOpen_ = 0;
-  // The last control word written starts with a letter, so a space after it is its delimiter
-  // (after a control symbol a space would be text).
 };
 
 }  // namespace
