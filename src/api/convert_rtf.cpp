@@ -12,6 +12,7 @@
 #include "rtf/rtf_reader.h"
 #include "rtf/rtf_text_sink.h"
 #include "rtf/rtf_writer.h"
+#include "rtf/windows_code_pages.h"
 
 namespace lorvex {
 
@@ -109,10 +110,6 @@ class Conversion final {
       userPropsOpen_ = reader_.destination == RtfDestination::UserProps;
       CopyToken();
     }
-  }
-
-  static int IsConvertedCodePage(int codePage) {
-    return codePage == 1250 || codePage == 1252 || codePage == 1258;
   }
 
   void ConvertRun() {

@@ -9,6 +9,7 @@
 #include "rtf/control_word_table.h"
 #include "rtf/rtf_reader.h"
 #include "rtf/rtf_writer.h"
+#include "rtf/windows_code_pages.h"
 #include "stream/mem_byte_sink.h"
 #include "stream/mem_byte_source.h"
 #include "testing/no_mark_source.h"
@@ -37,10 +38,8 @@ class FontTableCopy {
         MakeFontMapContext(sourceCharset, targetCharset, preferExact, reader, writer);
     reader.NextToken();
     while (reader.token.kind != TokenKind::None) {
-      bool convertible =
-          reader.codePage == 1250 || reader.codePage == 1252 || reader.codePage == 1258;
       if (reader.destination == RtfDestination::FontEntry && reader.token.kind == TokenKind::Text &&
-          convertible && !reader.inBinary) {
+          IsConvertedCodePage(reader.codePage) && !reader.inBinary) {
         RewriteFontName(context);
       } else if (!RewriteFontCharset(context)) {
         writer.WriteToken(reader.token);
