@@ -333,16 +333,6 @@ TEST_F(FileConvertTest, StreamConversionIntoAFullDeviceGives6) {
 
 // The tests below run the real conversion through the exports.
 
-bool DriverReady() {
-  InitLorvex();
-  unsigned char input[] = "{\\rtf1 a}";
-  unsigned char output[64];
-  int inputLength = -1;
-  int outputSize = sizeof output;
-  return RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input, output, &inputLength, &outputSize, 0) ==
-         LORVEX_OK;
-}
-
 // The memory export's output (without its terminator), or "" with result set.
 std::string MemConvert(int from, int to, const std::string& document, int fontOption, int& result) {
   std::vector<unsigned char> input(document.begin(), document.end());
@@ -380,7 +370,7 @@ int ExampleCharset(const std::string& name) {
 }
 
 TEST_F(FileConvertTest, FilesConvertToTheSameBytesAsMemory) {
-  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
+  InitLorvex();
   const int kTargets[] = {LORVEX_UNICODE, LORVEX_UTF8, LORVEX_TCVN3, LORVEX_VNI, LORVEX_VIQR};
   int examples = 0;
   for (const auto& entry : fs::directory_iterator(LORVEX_EXAMPLES_DIR)) {
@@ -409,7 +399,7 @@ TEST_F(FileConvertTest, FilesConvertToTheSameBytesAsMemory) {
 
 #if !defined(_WIN32)
 TEST_F(FileConvertTest, PipedDocumentConvertsAsTheSameFileWithMarksJoined) {
-  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
+  InitLorvex();
   // The VNI "a" and its acute mark 0xF9 are split by formatting: joining them looks ahead.
   const std::string kDocuments[] = {
       "{\\rtf1 a{\\b \\'f9}}",
@@ -458,7 +448,7 @@ TEST_F(FileConvertTest, PipedDocumentConvertsAsTheSameFileWithMarksJoined) {
 #endif
 
 TEST_F(FileConvertTest, ExportsReportFailuresOfTheRealConversion) {
-  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
+  InitLorvex();
   Write("in.rtf", "{\\rtf1 a{\\b \\'f9}}");
   Write("out.rtf", "old");
   EXPECT_EQ(RtfFileConvert(LORVEX_VNI, LORVEX_UNICODE, PathOf("missing.rtf").c_str(),

@@ -154,16 +154,6 @@ TEST_F(ConvertCommandTest, ProgressIsShownOnATerminalOnlyForSeveralFilesAndNotWh
 
 // The tests below need the real conversion.
 
-bool DriverReady() {
-  InitLorvex();
-  unsigned char input[] = "{\\rtf1 a}";
-  unsigned char output[64];
-  int inputLength = -1;
-  int outputSize = sizeof output;
-  return RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input, output, &inputLength, &outputSize, 0) ==
-         LORVEX_OK;
-}
-
 std::string MemConvert(int from, int to, const std::string& document, int fontOption) {
   std::vector<unsigned char> input(document.begin(), document.end());
   std::vector<unsigned char> output(document.size() * 16 + 1024);
@@ -180,7 +170,7 @@ const char kVniDocument[] =
     "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 VNI-Times;}}\\f0 Vie{\\b \\'e4}t Nam}";
 
 TEST_F(ConvertCommandTest, ConvertsOneFileStandardInputAndManyFiles) {
-  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
+  InitLorvex();
   const std::string want = MemConvert(LORVEX_VNI, LORVEX_UNICODE, kVniDocument, 0);
   Write("a.rtf", kVniDocument);
   Write("b.rtf", kVniDocument);
@@ -227,7 +217,7 @@ TEST_F(ConvertCommandTest, OutputBeyondTheFileSizeLimitFailsAndLeavesNoTemporary
 }
 
 TEST_F(ConvertCommandTest, GenericFontsAndAFailedFileAmongGoodOnes) {
-  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
+  InitLorvex();
   // ".VnAvant" has a face of its own in Unicode fonts, and a generic one.
   const char kTcvn3Document[] = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 .VnAvant;}}\\f0 \\'b8}";
   const std::string generic = MemConvert(LORVEX_TCVN3, LORVEX_UNICODE, kTcvn3Document, 1);
