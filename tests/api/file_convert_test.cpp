@@ -18,14 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lorvex.h"
+#include "testing/tool_runs.h"
 
 namespace lorvex {
 namespace {
@@ -66,15 +65,9 @@ class FileConvertTest : public ::testing::Test {
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
   void Write(const std::string& name, const std::string& data) const {
-    std::ofstream(PathOf(name), std::ios::binary) << data;
+    testing::WriteFile(PathOf(name), data);
   }
-
-  std::string Read(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Read(const std::string& name) const { return testing::ReadFile(PathOf(name)); }
 
   // The names in the directory: a temporary file left behind shows here.
   std::set<std::string> Names() const {
@@ -233,15 +226,9 @@ TEST_F(FileConvertTest, LinkedOutputReplacesItsTargetAndPipesAreWrittenWhereThey
 
   // A pipe (like /dev/null or /dev/stdout) cannot be replaced by a file: it is written to.
   ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
-  std::string received;
   pid_t pid = fork();
   if (pid == 0) _exit(Convert(CopyUpperWithLookahead, "in.rtf", "fifo") == LORVEX_OK ? 0 : 1);
-  {
-    std::ifstream in(PathOf("fifo"), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    received = text.str();
-  }
+  const std::string received = Read("fifo");
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -376,16 +363,14 @@ TEST_F(FileConvertTest, FilesConvertToTheSameBytesAsMemory) {
   for (const auto& entry : fs::directory_iterator(LORVEX_EXAMPLES_DIR)) {
     if (entry.path().extension() != ".rtf") continue;
     ++examples;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream document;
-    document << in.rdbuf();
+    const std::string document = testing::ReadFile(entry.path().string());
     int from = ExampleCharset(entry.path().filename().string());
     for (int to : kTargets) {
       for (int fontOption : {0, 1}) {
         SCOPED_TRACE(entry.path().filename().string() + " " + std::to_string(from) + " -> " +
                      std::to_string(to) + " fonts " + std::to_string(fontOption));
         int memResult = 0;
-        std::string want = MemConvert(from, to, document.str(), fontOption, memResult);
+        std::string want = MemConvert(from, to, document, fontOption, memResult);
         ASSERT_EQ(memResult, LORVEX_OK);
         EXPECT_EQ(RtfFileConvert(from, to, entry.path().string().c_str(), PathOf("out.rtf").c_str(),
                                  fontOption),
