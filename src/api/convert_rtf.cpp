@@ -12,6 +12,7 @@
 #include "rtf/rtf_reader.h"
 #include "rtf/rtf_text_sink.h"
 #include "rtf/rtf_writer.h"
+#include "rtf/windows_code_pages.h"
 
 namespace lorvex {
 
@@ -90,13 +91,11 @@ class Conversion final {
       CopyBinary();
     } else if (IsConvertibleText(reader_)) {
       if (textSource_.AtJoinedToken()) {
-        // Its value went into a character of the previous run.
+        // Its value went into a character of the previous run. It may have been what ended
+        // the control word before it (⟨\i'b⟩ must not become ⟨\ib⟩).
         textSource_.PassJoinedToken();
         reader_.NextToken();
-        if (writer_.lastWordHasLetters && writer_.lastKind == 2 && !writer_.spaceWritten) {
-          output_.PutByte(' ');
-          writer_.spaceWritten = 1;
-        }
+        writer_.DelimitControlWord();
       } else {
         ConvertRun();
       }
@@ -111,10 +110,6 @@ class Conversion final {
       userPropsOpen_ = reader_.destination == RtfDestination::UserProps;
       CopyToken();
     }
-  }
-
-  static int IsConvertedCodePage(int codePage) {
-    return codePage == 1250 || codePage == 1252 || codePage == 1258;
   }
 
   void ConvertRun() {
@@ -227,8 +222,6 @@ class Conversion final {
   FontMapContext fontMap_;
   CodecSettings savedSettings_;
   int userPropsOpen_ = 0;
-  // The last control word written starts with a letter, so a space after it is its delimiter
-  // (after a control symbol a space would be text).
 };
 
 }  // namespace

@@ -32,8 +32,7 @@ int IsConvertibleText(const RtfReader& reader) {
       reader.inBinary) {
     return 0;
   }
-  const int codePage = reader.codePage;
-  return codePage == 1250 || codePage == 1252 || codePage == 1258;
+  return IsConvertedCodePage(reader.codePage);
 }
 
 void RtfTextSource::BeginRun(int unicode, int units, CharsetId id, CharsetCodec* runDecoder) {

@@ -5,6 +5,7 @@
 #include "font/font_tables.h"
 #include "rtf/rtf_reader.h"
 #include "rtf/rtf_writer.h"
+#include "rtf/windows_code_pages.h"
 
 namespace lorvex {
 
@@ -35,10 +36,6 @@ bool IsFontNameText(const RtfReader& reader) {
          reader.token.unit != ';' && !reader.inBinary;
 }
 
-bool IsConvertibleCodePage(int codePage) {
-  return codePage == 1250 || codePage == 1252 || codePage == 1258;
-}
-
 // A name that neither table lists (Symbol, Wingdings, ...): the font's text is not Vietnamese.
 bool IsUnlistedName(const FontMapContext& context, const char* name, int length) {
   TrimView(name, length);
@@ -58,7 +55,7 @@ bool EntryNamesUnlistedFont(const FontMapContext& context) {
   for (int step = 0; step < kCharsetLookaheadTokens; ++step) {
     reader.NextToken();
     if (reader.token.kind == TokenKind::None) break;
-    if (IsFontNameText(reader) && (length > 0 || IsConvertibleCodePage(reader.codePage))) {
+    if (IsFontNameText(reader) && (length > 0 || IsConvertedCodePage(reader.codePage))) {
       name[length++] = static_cast<char>(reader.token.unit & 0xFF);
       if (length == kFontNameBytes) break;
       continue;
@@ -228,7 +225,7 @@ int RewriteFontCharset(FontMapContext& context) {
       std::memcmp(token.name, "fcharset", 8) != 0) {
     return 0;
   }
-  if (!IsConvertibleCodePage(reader.codePage)) return 0;
+  if (!IsConvertedCodePage(reader.codePage)) return 0;
 
   ByteSink& sink = context.writer->sink;
   FontInfo* font = reader.fonts.Find(reader.fontNumber);

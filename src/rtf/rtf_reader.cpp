@@ -464,7 +464,7 @@ int RtfReader::SeekText() {
     }
   }
   return token.kind == TokenKind::Text && destination == RtfDestination::Normal &&
-         (codePage == 1250 || codePage == 1252 || codePage == 1258);
+         IsConvertedCodePage(codePage);
 }
 
 int RtfReader::Snapshot() {

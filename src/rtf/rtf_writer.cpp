@@ -73,10 +73,7 @@ void WriteUnicodeControlWord(ByteSink& sink, uint16_t unit) {
 }
 
 int RtfWriter::WriteTextByte(uint8_t byte) {
-  if (lastKind == 2 && !spaceWritten && lastWordHasLetters && ContinuesControlWord(byte)) {
-    sink.PutByte(' ');
-    spaceWritten = 1;
-  }
+  if (ContinuesControlWord(byte)) DelimitControlWord();
   lastKind = 1;
   if (IsPlainTextByte(byte)) {
     if (EscapeFlags[byte]) sink.PutByte('\\');

@@ -32,6 +32,12 @@ class RtfWriter final {
   // word (⟨\b⟩ then "a" must not become ⟨\ba⟩).
   int WriteTextByte(uint8_t byte);
   int WriteUnicodeChar(uint16_t unit, uint8_t fallback);
+  // Writes the space that ends the last control word if it has letters and no delimiter yet.
+  void DelimitControlWord() {
+    if (lastKind != 2 || spaceWritten || !lastWordHasLetters) return;
+    sink.PutByte(' ');
+    spaceWritten = 1;
+  }
 
   ByteSink& sink;
   int lastKind = 0;  // 0 nothing yet, 1 text, 2 a control word, 3 a brace

@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,12 +12,15 @@
 #include "charset/codec_registry.h"
 #include "charset/transcode.h"
 #include "lorvex.h"
+#include "testing/tool_runs.h"
 #include "testing/vector_streams.h"
 
 namespace lorvex {
 namespace {
 
+using lorvex::testing::ExtractUnits;
 using lorvex::testing::MemConvert;
+using lorvex::testing::ReadFile;
 using lorvex::testing::UnitBytes;
 using lorvex::testing::VectorByteSink;
 using lorvex::testing::VectorByteSource;
@@ -131,24 +132,6 @@ Example ViqrNote() {
   e.intended = line1 + u"\r\n" + before.substr(0, before.size() - 1) + u"\u1EC7" + line2rest +
                u"\r\n" + line3 + u"\r\n";
   return e;
-}
-
-std::u16string ExtractUnits(const std::string& rtf) {
-  std::vector<unsigned char> input(rtf.begin(), rtf.end());
-  std::vector<unsigned char> output(4 * rtf.size() + 16);
-  int inputLength = static_cast<int>(input.size());
-  int outputSize = static_cast<int>(output.size());
-  EXPECT_EQ(RtfMemExtractText(input.data(), output.data(), &inputLength, &outputSize, 1), 0);
-  std::u16string text;
-  for (int i = 0; i + 3 < outputSize; i += 2) {
-    text += static_cast<char16_t>(output[i] | (output[i + 1] << 8));
-  }
-  return text;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(ConvertExamplesTest, ExamplesAreMadeFromTheirTextAndConvertBackToIt) {

@@ -14,6 +14,7 @@
 namespace lorvex {
 namespace {
 
+using lorvex::testing::ExtractUnits;
 using lorvex::testing::MemConvert;
 using lorvex::testing::UnitBytes;
 using lorvex::testing::VectorByteSink;
@@ -52,19 +53,6 @@ std::string UnicodeRtf(const std::u16string& text) {
     }
   }
   return rtf + "}";
-}
-
-std::u16string ExtractUnits(const std::string& rtf) {
-  std::vector<unsigned char> input(rtf.begin(), rtf.end());
-  std::vector<unsigned char> output(4 * rtf.size() + 16);
-  int inputLength = static_cast<int>(input.size());
-  int outputSize = static_cast<int>(output.size());
-  EXPECT_EQ(RtfMemExtractText(input.data(), output.data(), &inputLength, &outputSize, 1), 0);
-  std::u16string text;
-  for (int i = 0; i + 3 < outputSize; i += 2) {
-    text += static_cast<char16_t>(output[i] | (output[i + 1] << 8));
-  }
-  return text;
 }
 
 TEST(ConvertRoundTripTest, TextSurvivesEveryPairOfCharsetsThatRepresentIt) {

@@ -1,4 +1,4 @@
-// RtfMemConvert over strings, for the conversion tests.
+// RtfMemConvert and RtfMemExtractText over strings, for the conversion tests.
 #ifndef LORVEX_TESTS_API_CONVERT_TEST_SUPPORT_H_
 #define LORVEX_TESTS_API_CONVERT_TEST_SUPPORT_H_
 
@@ -45,6 +45,20 @@ inline ConvertResult MemConvert(int source, int target, const std::string& rtf, 
   }
   const int textSize = outputSize > 0 ? outputSize - 1 : 0;
   return {result, std::string(output.begin(), output.begin() + textSize)};
+}
+
+// The document's text extracted as 16-bit units, without the terminator.
+inline std::u16string ExtractUnits(const std::string& rtf) {
+  std::vector<unsigned char> input(rtf.begin(), rtf.end());
+  std::vector<unsigned char> output(4 * rtf.size() + 16);
+  int inputLength = static_cast<int>(input.size());
+  int outputSize = static_cast<int>(output.size());
+  EXPECT_EQ(RtfMemExtractText(input.data(), output.data(), &inputLength, &outputSize, 1), 0);
+  std::u16string text;
+  for (int i = 0; i + 3 < outputSize; i += 2) {
+    text += static_cast<char16_t>(output[i] | (output[i + 1] << 8));
+  }
+  return text;
 }
 
 }  // namespace lorvex::testing

@@ -18,14 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lorvex.h"
+#include "testing/tool_runs.h"
 
 namespace lorvex {
 namespace {
@@ -66,15 +65,9 @@ class FileConvertTest : public ::testing::Test {
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
   void Write(const std::string& name, const std::string& data) const {
-    std::ofstream(PathOf(name), std::ios::binary) << data;
+    testing::WriteFile(PathOf(name), data);
   }
-
-  std::string Read(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Read(const std::string& name) const { return testing::ReadFile(PathOf(name)); }
 
   // The names in the directory: a temporary file left behind shows here.
   std::set<std::string> Names() const {
@@ -233,15 +226,9 @@ TEST_F(FileConvertTest, LinkedOutputReplacesItsTargetAndPipesAreWrittenWhereThey
 
   // A pipe (like /dev/null or /dev/stdout) cannot be replaced by a file: it is written to.
   ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
-  std::string received;
   pid_t pid = fork();
   if (pid == 0) _exit(Convert(CopyUpperWithLookahead, "in.rtf", "fifo") == LORVEX_OK ? 0 : 1);
-  {
-    std::ifstream in(PathOf("fifo"), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    received = text.str();
-  }
+  const std::string received = Read("fifo");
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -333,16 +320,6 @@ TEST_F(FileConvertTest, StreamConversionIntoAFullDeviceGives6) {
 
 // The tests below run the real conversion through the exports.
 
-bool DriverReady() {
-  InitLorvex();
-  unsigned char input[] = "{\\rtf1 a}";
-  unsigned char output[64];
-  int inputLength = -1;
-  int outputSize = sizeof output;
-  return RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input, output, &inputLength, &outputSize, 0) ==
-         LORVEX_OK;
-}
-
 // The memory export's output (without its terminator), or "" with result set.
 std::string MemConvert(int from, int to, const std::string& document, int fontOption, int& result) {
   std::vector<unsigned char> input(document.begin(), document.end());
@@ -380,22 +357,20 @@ int ExampleCharset(const std::string& name) {
 }
 
 TEST_F(FileConvertTest, FilesConvertToTheSameBytesAsMemory) {
-  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
+  InitLorvex();
   const int kTargets[] = {LORVEX_UNICODE, LORVEX_UTF8, LORVEX_TCVN3, LORVEX_VNI, LORVEX_VIQR};
   int examples = 0;
   for (const auto& entry : fs::directory_iterator(LORVEX_EXAMPLES_DIR)) {
     if (entry.path().extension() != ".rtf") continue;
     ++examples;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream document;
-    document << in.rdbuf();
+    const std::string document = testing::ReadFile(entry.path().string());
     int from = ExampleCharset(entry.path().filename().string());
     for (int to : kTargets) {
       for (int fontOption : {0, 1}) {
         SCOPED_TRACE(entry.path().filename().string() + " " + std::to_string(from) + " -> " +
                      std::to_string(to) + " fonts " + std::to_string(fontOption));
         int memResult = 0;
-        std::string want = MemConvert(from, to, document.str(), fontOption, memResult);
+        std::string want = MemConvert(from, to, document, fontOption, memResult);
         ASSERT_EQ(memResult, LORVEX_OK);
         EXPECT_EQ(RtfFileConvert(from, to, entry.path().string().c_str(), PathOf("out.rtf").c_str(),
                                  fontOption),
@@ -409,7 +384,7 @@ TEST_F(FileConvertTest, FilesConvertToTheSameBytesAsMemory) {
 
 #if !defined(_WIN32)
 TEST_F(FileConvertTest, PipedDocumentConvertsAsTheSameFileWithMarksJoined) {
-  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
+  InitLorvex();
   // The VNI "a" and its acute mark 0xF9 are split by formatting: joining them looks ahead.
   const std::string kDocuments[] = {
       "{\\rtf1 a{\\b \\'f9}}",
@@ -458,7 +433,7 @@ TEST_F(FileConvertTest, PipedDocumentConvertsAsTheSameFileWithMarksJoined) {
 #endif
 
 TEST_F(FileConvertTest, ExportsReportFailuresOfTheRealConversion) {
-  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
+  InitLorvex();
   Write("in.rtf", "{\\rtf1 a{\\b \\'f9}}");
   Write("out.rtf", "old");
   EXPECT_EQ(RtfFileConvert(LORVEX_VNI, LORVEX_UNICODE, PathOf("missing.rtf").c_str(),

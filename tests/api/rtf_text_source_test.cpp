@@ -11,6 +11,7 @@
 #include "lorvex.h"
 #include "rtf/rtf_reader.h"
 #include "stream/mem_byte_source.h"
+#include "testing/no_mark_source.h"
 
 namespace lorvex {
 namespace {
@@ -136,29 +137,11 @@ TEST(RtfTextSourceTest, NoJoinAcrossCharacterControlWord) {
   EXPECT_EQ(f.text.hasJoined, 0);
 }
 
-// A source that cannot mark a position.
-class NoMarkSource final : public ByteSource {
- public:
-  explicit NoMarkSource(ByteSource& inner) : inner_(inner) {}
-  int GetByte(uint8_t& out) override { return inner_.GetByte(out); }
-  int PeekByte(uint8_t& out) override { return inner_.PeekByte(out); }
-  int UngetByte(int byte) override { return inner_.UngetByte(byte); }
-  int GetUnit16(uint16_t& out) override { return inner_.GetUnit16(out); }
-  int PeekUnit16(uint16_t& out) override { return inner_.PeekUnit16(out); }
-  int Mark() override { return 0; }
-  int Reset() override { return 0; }
-  int AtEnd() override { return inner_.AtEnd(); }
-  int Close() override { return 1; }
-
- private:
-  ByteSource& inner_;
-};
-
 TEST(RtfTextSourceTest, NoJoinWhenTheReaderCannotLookAhead) {
   std::string rtf = R"(a{\b \u769?})";
   std::vector<uint8_t> bytes(rtf.begin(), rtf.end());
   MemByteSource memory(bytes.data(), static_cast<int>(bytes.size()));
-  NoMarkSource noMark(memory);
+  testing::NoMarkSource noMark(memory);
   TextSourceFixture f("", &noMark);
   f.text.BeginRun(1, 1, LORVEX_UNI_COMP, Codec(LORVEX_UNI_COMP));
   uint16_t u = 0;

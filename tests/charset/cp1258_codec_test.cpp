@@ -11,14 +11,8 @@
 namespace lorvex {
 namespace {
 
-// A whole run decoded from, or encoded to, bytes given as a string.
-testing::Decoded DecodeRun(CharsetCodec& codec, const std::string& bytes) {
-  return testing::DecodeAll(codec, testing::BytesOf(bytes));
-}
-std::string EncodeRun(CharsetCodec& codec, const std::vector<RepCode>& codes) {
-  const testing::Bytes bytes = testing::EncodeAll(codec, codes);
-  return std::string(bytes.begin(), bytes.end());
-}
+using testing::DecodeRun;
+using testing::EncodeRun;
 
 std::string FormBytes(uint16_t form) {
   std::string s(1, static_cast<char>(form & 0xFF));

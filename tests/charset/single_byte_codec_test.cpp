@@ -13,14 +13,8 @@
 namespace lorvex {
 namespace {
 
-// A whole run decoded from, or encoded to, bytes given as a string.
-testing::Decoded DecodeRun(CharsetCodec& codec, const std::string& bytes) {
-  return testing::DecodeAll(codec, testing::BytesOf(bytes));
-}
-std::string EncodeRun(CharsetCodec& codec, const std::vector<RepCode>& codes) {
-  const testing::Bytes bytes = testing::EncodeAll(codec, codes);
-  return std::string(bytes.begin(), bytes.end());
-}
+using testing::DecodeRun;
+using testing::EncodeRun;
 
 struct SingleByteCharset {
   const char* name;

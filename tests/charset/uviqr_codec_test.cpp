@@ -13,24 +13,7 @@
 namespace lorvex {
 namespace {
 
-// The decoded characters as UTF-8 (a plain code taken as a code point).
-std::string Text(const std::vector<RepCode>& codes) {
-  std::string out;
-  for (RepCode c : codes) {
-    const uint32_t u = c >= RepBase ? Repertoire[c - RepBase] : static_cast<uint32_t>(c);
-    if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-  }
-  return out;
-}
+using testing::Utf8Text;
 
 struct UviqrCase {
   const char* name;
@@ -55,7 +38,7 @@ TEST(UviqrCodecTest, DecodesTableOfCases) {
   CharsetCodec& codec = *registry.GetCodec(11);
   for (const UviqrCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Text(testing::DecodeAll(codec, testing::BytesOf(c.input)).codes), c.want);
+    EXPECT_EQ(Utf8Text(testing::DecodeAll(codec, testing::BytesOf(c.input)).codes), c.want);
   }
 }
 
@@ -92,7 +75,7 @@ TEST(UviqrCodecTest, SharesTheRegistrysViqrCodec) {
   ASSERT_EQ(uviqr.DecodeChar(source, code, consumed), 1);
   std::vector<RepCode> rest;
   while (!source.AtEnd() && viqr.DecodeChar(source, code, consumed)) rest.push_back(code);
-  EXPECT_EQ(Text(rest), "a?");
+  EXPECT_EQ(Utf8Text(rest), "a?");
 }
 
 }  // namespace

@@ -12,15 +12,11 @@
 namespace lorvex {
 namespace {
 
-// A whole run decoded from, or encoded to, bytes given as a string.
-testing::Decoded DecodeRun(CharsetCodec& codec, const std::string& bytes) {
-  return testing::DecodeAll(codec, testing::BytesOf(bytes));
-}
-std::string EncodeRun(CharsetCodec& codec, const std::vector<RepCode>& codes) {
-  const testing::Bytes bytes = testing::EncodeAll(codec, codes);
-  return std::string(bytes.begin(), bytes.end());
-}
-// The same decoding, but going on in the codec's current state (no BeginDecode).
+using testing::DecodeRun;
+using testing::EncodeRun;
+using testing::Utf8Text;
+
+// DecodeRun going on in the codec's current state (no BeginDecode).
 testing::Decoded ContinueRun(CharsetCodec& codec, const std::string& bytes) {
   testing::VectorByteSource source(testing::BytesOf(bytes));
   testing::Decoded out;
@@ -30,26 +26,6 @@ testing::Decoded ContinueRun(CharsetCodec& codec, const std::string& bytes) {
     out.codes.push_back(code);
     out.consumed.push_back(consumed);
   }
-  return out;
-}
-
-void AppendUtf8(std::string& out, uint32_t u) {
-  if (u < 0x80) {
-    out.push_back(static_cast<char>(u));
-  } else if (u < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  }
-}
-
-// The decoded characters as UTF-8; a plain byte is taken as Latin-1.
-std::string Text(const std::vector<RepCode>& codes) {
-  std::string out;
-  for (RepCode c : codes) AppendUtf8(out, c >= RepBase ? Repertoire[c - RepBase] : c);
   return out;
 }
 
@@ -149,14 +125,14 @@ TEST_F(ViqrCodecTest, DecodesTableOfCases) {
   for (const DecodeCase& c : kDecodeCases) {
     SCOPED_TRACE(c.input);
     testing::Decoded got = DecodeRun(codec_, c.input);
-    EXPECT_EQ(Text(got.codes), c.want);
+    EXPECT_EQ(Utf8Text(got.codes), c.want);
     EXPECT_EQ(got.consumed, c.consumed);
   }
 }
 
 TEST_F(ViqrCodecTest, WithoutTheGuardAddressesTakeMarks) {
   settings_.GuardUrls = 0;
-  EXPECT_EQ(Text(DecodeRun(codec_, "x://vie^.t").codes), "x://việt");
+  EXPECT_EQ(Utf8Text(DecodeRun(codec_, "x://vie^.t").codes), "x://việt");
 }
 
 TEST_F(ViqrCodecTest, EveryCharacterSpellingDecodesBack) {
@@ -183,10 +159,10 @@ const CautiousCase kCautiousCases[] = {
 TEST_F(ViqrCodecTest, CautiousStateTakesOnlyUnambiguousMarksUntilOneIsTaken) {
   for (const CautiousCase& c : kCautiousCases) {
     SCOPED_TRACE(c.input);
-    EXPECT_EQ(Text(DecodeCautious(c.input).codes), c.want);
+    EXPECT_EQ(Utf8Text(DecodeCautious(c.input).codes), c.want);
   }
   // BeginDecode ends it.
-  EXPECT_EQ(Text(DecodeRun(codec_, "a?").codes), "ả");
+  EXPECT_EQ(Utf8Text(DecodeRun(codec_, "a?").codes), "ả");
 }
 
 struct EncodeCase {

@@ -9,29 +9,13 @@
 #include "rtf/control_word_table.h"
 #include "rtf/rtf_reader.h"
 #include "rtf/rtf_writer.h"
+#include "rtf/windows_code_pages.h"
 #include "stream/mem_byte_sink.h"
 #include "stream/mem_byte_source.h"
+#include "testing/no_mark_source.h"
 
 namespace lorvex {
 namespace {
-
-// A source that cannot look ahead.
-class UnmarkableSource final : public ByteSource {
- public:
-  explicit UnmarkableSource(ByteSource& inner) : inner_(inner) {}
-  int GetByte(uint8_t& out) override { return inner_.GetByte(out); }
-  int PeekByte(uint8_t& out) override { return inner_.PeekByte(out); }
-  int UngetByte(int byte) override { return inner_.UngetByte(byte); }
-  int GetUnit16(uint16_t& out) override { return inner_.GetUnit16(out); }
-  int PeekUnit16(uint16_t& out) override { return inner_.PeekUnit16(out); }
-  int Mark() override { return 0; }
-  int Reset() override { return 0; }
-  int AtEnd() override { return inner_.AtEnd(); }
-  int Close() override { return 1; }
-
- private:
-  ByteSource& inner_;
-};
 
 // Copies a document with the conversion's font rules only: names and \fcharset in font
 // entries are rewritten, every other token is written back.
@@ -54,10 +38,8 @@ class FontTableCopy {
         MakeFontMapContext(sourceCharset, targetCharset, preferExact, reader, writer);
     reader.NextToken();
     while (reader.token.kind != TokenKind::None) {
-      bool convertible =
-          reader.codePage == 1250 || reader.codePage == 1252 || reader.codePage == 1258;
       if (reader.destination == RtfDestination::FontEntry && reader.token.kind == TokenKind::Text &&
-          convertible && !reader.inBinary) {
+          IsConvertedCodePage(reader.codePage) && !reader.inBinary) {
         RewriteFontName(context);
       } else if (!RewriteFontCharset(context)) {
         writer.WriteToken(reader.token);
@@ -81,7 +63,7 @@ class FontTableCopy {
  private:
   std::vector<uint8_t> input_;
   MemByteSource memSource_;
-  UnmarkableSource unmarkable_;
+  testing::NoMarkSource unmarkable_;
 
  public:
   RtfReader reader;

@@ -1,5 +1,7 @@
 #include "testing/codec_runs.h"
 
+#include "charset/tables/code_tables.h"
+
 namespace lorvex::testing {
 
 Decoded DecodeAll(CharsetCodec& codec, const Bytes& input) {
@@ -30,6 +32,33 @@ Bytes EncodeAll(CharsetCodec& codec, const std::vector<RepCode>& codes, int* wri
   }
   if (written != nullptr) *written = total;
   return sink.bytes();
+}
+
+Decoded DecodeRun(CharsetCodec& codec, const std::string& bytes) {
+  return DecodeAll(codec, BytesOf(bytes));
+}
+
+std::string EncodeRun(CharsetCodec& codec, const std::vector<RepCode>& codes) {
+  const Bytes bytes = EncodeAll(codec, codes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Utf8Text(const std::vector<RepCode>& codes) {
+  std::string out;
+  for (RepCode c : codes) {
+    const uint32_t u = c >= RepBase ? Repertoire[c - RepBase] : static_cast<uint32_t>(c);
+    if (u < 0x80) {
+      out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+  }
+  return out;
 }
 
 }  // namespace lorvex::testing

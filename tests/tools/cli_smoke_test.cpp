@@ -3,21 +3,14 @@
 #include <cstdlib>
 #include <string>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
+#include "testing/tool_runs.h"
 
 namespace {
 
-#ifndef _WIN32
 int RunCli(const std::string& arguments) {
   std::string command = std::string(LORVEX_CLI_PATH) + " " + arguments + " >/dev/null 2>&1";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return lorvex::testing::ExitCode(std::system(command.c_str()));
 }
-#else
-int RunCli(const std::string&) { return -1; }
-#endif
 
 TEST(CliTest, HelpAndVersionSucceedAndUnknownCommandFails) {
 #ifdef _WIN32

@@ -2,27 +2,24 @@
 #if !defined(_WIN32)
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lorvex.h"
+#include "testing/tool_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliResult {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
+using lorvex::testing::CliResult;
+using lorvex::testing::ExitCode;
+using lorvex::testing::ReadFile;
+using lorvex::testing::WriteFile;
 
 class ConvertCommandTest : public ::testing::Test {
  protected:
@@ -36,15 +33,9 @@ class ConvertCommandTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   void Write(const std::string& name, const std::string& data) const {
-    std::ofstream(work_ / name, std::ios::binary) << data;
+    WriteFile((work_ / name).string(), data);
   }
-  static std::string ReadPath(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string Read(const std::string& name) const { return ReadPath(work_ / name); }
+  std::string Read(const std::string& name) const { return ReadFile((work_ / name).string()); }
 
   std::set<std::string> Names(const fs::path& dir) const {
     std::set<std::string> names;
@@ -61,14 +52,14 @@ class ConvertCommandTest : public ::testing::Test {
                 const std::string& limit = "") const {
     std::string command = "cd '" + work_.string() + "' && " + limit;
     if (input != nullptr) {
-      std::ofstream(root_ / "stdin", std::ios::binary) << *input;
+      WriteFile((root_ / "stdin").string(), *input);
       command += "cat '" + (root_ / "stdin").string() + "' | ";
     }
     command += std::string(LORVEX_CLI_PATH) + " convert " + arguments + " >'" +
                (root_ / "stdout").string() + "' 2>'" + (root_ / "stderr").string() + "'";
     int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadPath(root_ / "stdout"),
-            ReadPath(root_ / "stderr")};
+    return {ExitCode(status), ReadFile((root_ / "stdout").string()),
+            ReadFile((root_ / "stderr").string())};
   }
 
   fs::path root_;
@@ -163,16 +154,6 @@ TEST_F(ConvertCommandTest, ProgressIsShownOnATerminalOnlyForSeveralFilesAndNotWh
 
 // The tests below need the real conversion.
 
-bool DriverReady() {
-  InitLorvex();
-  unsigned char input[] = "{\\rtf1 a}";
-  unsigned char output[64];
-  int inputLength = -1;
-  int outputSize = sizeof output;
-  return RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input, output, &inputLength, &outputSize, 0) ==
-         LORVEX_OK;
-}
-
 std::string MemConvert(int from, int to, const std::string& document, int fontOption) {
   std::vector<unsigned char> input(document.begin(), document.end());
   std::vector<unsigned char> output(document.size() * 16 + 1024);
@@ -189,7 +170,7 @@ const char kVniDocument[] =
     "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 VNI-Times;}}\\f0 Vie{\\b \\'e4}t Nam}";
 
 TEST_F(ConvertCommandTest, ConvertsOneFileStandardInputAndManyFiles) {
-  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
+  InitLorvex();
   const std::string want = MemConvert(LORVEX_VNI, LORVEX_UNICODE, kVniDocument, 0);
   Write("a.rtf", kVniDocument);
   Write("b.rtf", kVniDocument);
@@ -209,8 +190,8 @@ TEST_F(ConvertCommandTest, ConvertsOneFileStandardInputAndManyFiles) {
   CliResult copies = Run("--from VNI --to UNICODE --output-dir out/new a.rtf b.rtf");
   EXPECT_EQ(copies.exitCode, 0);
   EXPECT_EQ(copies.err, "");
-  EXPECT_TRUE(ReadPath(work_ / "out/new/a.rtf") == want);
-  EXPECT_TRUE(ReadPath(work_ / "out/new/b.rtf") == want);
+  EXPECT_TRUE(Read("out/new/a.rtf") == want);
+  EXPECT_TRUE(Read("out/new/b.rtf") == want);
   EXPECT_EQ(Read("a.rtf"), kVniDocument);
 
   EXPECT_EQ(Run("--from VNI --to UNICODE --in-place a.rtf b.rtf").exitCode, 0);
@@ -236,7 +217,7 @@ TEST_F(ConvertCommandTest, OutputBeyondTheFileSizeLimitFailsAndLeavesNoTemporary
 }
 
 TEST_F(ConvertCommandTest, GenericFontsAndAFailedFileAmongGoodOnes) {
-  if (!DriverReady()) GTEST_SKIP() << "the conversion driver is not in this build";
+  InitLorvex();
   // ".VnAvant" has a face of its own in Unicode fonts, and a generic one.
   const char kTcvn3Document[] = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 .VnAvant;}}\\f0 \\'b8}";
   const std::string generic = MemConvert(LORVEX_TCVN3, LORVEX_UNICODE, kTcvn3Document, 1);

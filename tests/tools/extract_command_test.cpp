@@ -1,26 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "testing/tool_runs.h"
 
 namespace {
 
-// The exit code within std::system's status (the tests that run the tool skip on Windows).
-int ExitCode(int status) {
-#ifdef _WIN32
-  return status;
-#else
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-}
+using lorvex::testing::ExitCode;
+using lorvex::testing::ReadFile;
+using lorvex::testing::WriteFile;
 
 class ExtractCommandTest : public ::testing::Test {
  protected:
@@ -40,12 +32,9 @@ class ExtractCommandTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
   void Write(const std::string& name, const std::string& data) const {
-    std::ofstream(Path(name), std::ios::binary) << data;
+    WriteFile(Path(name), data);
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string Read(const std::string& name) const { return ReadFile(Path(name)); }
   bool Exists(const std::string& name) const { return access(Path(name).c_str(), F_OK) == 0; }
 
   // Runs "lorvex extract ARGS" in the folder; stdout and stderr go to files there.
@@ -118,7 +107,7 @@ TEST_F(ExtractCommandTest, WritesThroughLinksAndIntoFilesThatAreNotRegular) {
                               LORVEX_CLI_PATH + " extract doc.rtf -o pipe --encoding bytes" +
                               "; status=$?; wait; exit $status";
   const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ExitCode(status), 0);
   struct stat pipe;
   ASSERT_EQ(lstat(Path("pipe").c_str(), &pipe), 0);
   EXPECT_TRUE(S_ISFIFO(pipe.st_mode)) << "the pipe was replaced by a file";

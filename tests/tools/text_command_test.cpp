@@ -1,42 +1,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "charset/codec_registry.h"
+#include "testing/tool_runs.h"
 
 namespace {
 
-// The exit code within std::system's status (the tests that run the tool skip on Windows).
-int ExitCode(int status) {
-#ifdef _WIN32
-  return status;
-#else
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-}
-
-struct CliResult {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& data) {
-  std::ofstream(path, std::ios::binary) << data;
-}
+using lorvex::testing::CliResult;
+using lorvex::testing::ExitCode;
+using lorvex::testing::ReadFile;
+using lorvex::testing::WriteFile;
 
 class TextCommandTest : public ::testing::Test {
  protected:
@@ -114,17 +90,6 @@ TEST_F(TextCommandTest, RejectsBadArgumentsAndUnknownCharsets) {
   EXPECT_EQ(Run("text --from UTF-8 --to UTF-8 --frobnicate", "x").exitCode, 2);
   EXPECT_EQ(Run("text --from UNICODE --to UTF-8", "abc").exitCode, 1);
   EXPECT_EQ(Run("text --from UTF-8 --to UTF-8 " + Path("missing")).exitCode, 1);
-}
-
-TEST_F(TextCommandTest, ACharsetWithoutACodecIsAClearError) {
-  lorvex::CharsetId missing = -1;
-  for (lorvex::CharsetId id : lorvex::kCharsetIds) {
-    if (lorvex::Registry().GetCodec(id) == nullptr) missing = id;
-  }
-  if (missing < 0) GTEST_SKIP() << "every charset has its codec";
-  const CliResult result = Run("text --from UTF-8 --to " + std::to_string(missing), "x");
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("not available"), std::string::npos) << result.err;
 }
 
 TEST_F(TextCommandTest, ListsTheCharsetsAndShowsHelp) {

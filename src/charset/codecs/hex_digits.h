@@ -1,8 +1,10 @@
-// Digit helpers shared by the codecs that write units as hexadecimal or decimal text.
+// Digit helpers shared by the codecs that read and write units as hexadecimal or decimal text.
 #ifndef LORVEX_CHARSET_CODECS_HEX_DIGITS_H_
 #define LORVEX_CHARSET_CODECS_HEX_DIGITS_H_
 
 #include <cstdint>
+
+#include "stream/byte_source.h"
 
 namespace lorvex {
 
@@ -16,6 +18,22 @@ constexpr int HexDigitValue(uint32_t c) {
 
 constexpr int DecimalDigitValue(uint32_t c) {
   return c >= '0' && c <= '9' ? static_cast<int>(c - '0') : -1;
+}
+
+// Reads up to maxDigits digits of the given base, counting each in consumed; returns the value
+// (0 with no digit).
+template <int (*kDigitValue)(uint32_t)>
+uint32_t ReadDigits(ByteSource& source, int maxDigits, uint32_t base, int& consumed) {
+  uint32_t value = 0;
+  uint8_t b = 0;
+  for (int count = 0; count < maxDigits && source.PeekByte(b) != 0; ++count) {
+    const int digit = kDigitValue(b);
+    if (digit < 0) break;
+    source.GetByte(b);
+    ++consumed;
+    value = value * base + static_cast<uint32_t>(digit);
+  }
+  return value;
 }
 
 constexpr char kUpperHexDigits[] = "0123456789ABCDEF";

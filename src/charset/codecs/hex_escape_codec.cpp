@@ -21,14 +21,7 @@ int HexEscapeCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed)
   if (b == '\\' && source.PeekByte(next) != 0 && (next == 'x' || next == 'X')) {
     source.GetByte(next);
     consumed = 2;
-    unit = 0;
-    for (int count = 0; count < kMaxEscapeDigits && source.PeekByte(next) != 0; ++count) {
-      const int digit = HexDigitValue(next);
-      if (digit < 0) break;
-      source.GetByte(next);
-      ++consumed;
-      unit = static_cast<uint16_t>(unit * 16 + digit);
-    }
+    unit = static_cast<uint16_t>(ReadDigits<HexDigitValue>(source, kMaxEscapeDigits, 16, consumed));
   }
   code = LookUp(unit);
   return 1;

@@ -8,21 +8,6 @@ namespace {
 constexpr int kMaxHexDigits = 4;
 constexpr int kMaxDecimalDigits = 5;
 
-// Reads up to maxDigits digits of the given base; returns the value (0 with no digit).
-template <int (*kDigitValue)(uint32_t)>
-uint32_t ReadDigits(ByteSource& source, int maxDigits, uint32_t base, int& consumed) {
-  uint32_t value = 0;
-  uint8_t b = 0;
-  for (int count = 0; count < maxDigits && source.PeekByte(b) != 0; ++count) {
-    const int digit = kDigitValue(b);
-    if (digit < 0) break;
-    source.GetByte(b);
-    ++consumed;
-    value = value * base + static_cast<uint32_t>(digit);
-  }
-  return value;
-}
-
 }  // namespace
 
 int DecodeNumericReference(const Ucs2Codec& codec, ByteSource& source, RepCode& code,
