@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int inputLength = static_cast<int>(input.size());
     int outputSize = capacity;
     RtfMemConvert(source, target, input.empty() ? nullptr : input.data(),
-                  output.empty() ? nullptr : output.data(), &inputLength, &outputSize,
-                  fontOption);
+                  output.empty() ? nullptr : output.data(), &inputLength, &outputSize, fontOption);
   }
   return 0;
 }

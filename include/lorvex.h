@@ -28,29 +28,29 @@ extern "C" {
 
 /* Result codes of the exports. */
 #define LORVEX_OK 0
-#define LORVEX_BAD_LENGTH (-1)      /* input length negative and not -1; nothing done */
-#define LORVEX_BAD_CHARSET 2        /* a charset id names no codec, or it cannot be created */
-#define LORVEX_INPUT_UNREADABLE 3   /* the input file cannot be opened or read */
-#define LORVEX_OUTPUT_UNWRITABLE 4  /* no temporary file, or it cannot replace the output */
-#define LORVEX_WRITE_FAILED 6       /* output refused a write, or did not fit the buffer */
+#define LORVEX_BAD_LENGTH (-1)     /* input length negative and not -1; nothing done */
+#define LORVEX_BAD_CHARSET 2       /* a charset id names no codec, or it cannot be created */
+#define LORVEX_INPUT_UNREADABLE 3  /* the input file cannot be opened or read */
+#define LORVEX_OUTPUT_UNWRITABLE 4 /* no temporary file, or it cannot replace the output */
+#define LORVEX_WRITE_FAILED 6      /* output refused a write, or did not fit the buffer */
 
 /* Charset ids (CharsetId). All other values are invalid. */
-#define LORVEX_UNICODE 0    /* "UNICODE": UTF-16LE units */
-#define LORVEX_UTF8 1       /* "UTF-8" */
-#define LORVEX_NCR_DEC 2    /* "NCR-DEC": ASCII with &#NNNN; */
-#define LORVEX_NCR_HEX 3    /* "NCR-HEX": ASCII with &#xHHHH; */
-#define LORVEX_UNI_COMP 4   /* "UNI-COMP": UTF-16LE with combining tone marks */
-#define LORVEX_WINCP_1258 5 /* "WINCP-1258" */
-#define LORVEX_HEX_ESCAPE 6 /* Latin-1 with \xHHHH escapes */
-#define LORVEX_VIQR 10      /* "VIQR" */
-#define LORVEX_UVIQR 11     /* "UVIQR": VIQR mixed with UTF-8 */
-#define LORVEX_TCVN3 20     /* "TCVN3" */
-#define LORVEX_VPS 21       /* "VPS" */
-#define LORVEX_VISCII 22    /* "VISCII" */
-#define LORVEX_BKHCM1 23    /* "BKHCM1" */
+#define LORVEX_UNICODE 0     /* "UNICODE": UTF-16LE units */
+#define LORVEX_UTF8 1        /* "UTF-8" */
+#define LORVEX_NCR_DEC 2     /* "NCR-DEC": ASCII with &#NNNN; */
+#define LORVEX_NCR_HEX 3     /* "NCR-HEX": ASCII with &#xHHHH; */
+#define LORVEX_UNI_COMP 4    /* "UNI-COMP": UTF-16LE with combining tone marks */
+#define LORVEX_WINCP_1258 5  /* "WINCP-1258" */
+#define LORVEX_HEX_ESCAPE 6  /* Latin-1 with \xHHHH escapes */
+#define LORVEX_VIQR 10       /* "VIQR" */
+#define LORVEX_UVIQR 11      /* "UVIQR": VIQR mixed with UTF-8 */
+#define LORVEX_TCVN3 20      /* "TCVN3" */
+#define LORVEX_VPS 21        /* "VPS" */
+#define LORVEX_VISCII 22     /* "VISCII" */
+#define LORVEX_BKHCM1 23     /* "BKHCM1" */
 #define LORVEX_VIETWARE_F 24 /* "VIETWARE-F" */
-#define LORVEX_VNI 40       /* "VNI" */
-#define LORVEX_BKHCM2 41    /* "BKHCM2" */
+#define LORVEX_VNI 40        /* "VNI" */
+#define LORVEX_BKHCM2 41     /* "BKHCM2" */
 #define LORVEX_VIETWARE_X 42 /* "VIETWARE-X" */
 
 /* Builds the process-wide lookup tables. Call once, before any other export. The result

@@ -25,8 +25,8 @@ LORVEX_API int RtfMemConvert(int sourceCharset, int targetCharset, unsigned char
                              unsigned char* output, int* inputLength, int* outputSize,
                              int fontOption) {
   try {
-    return lorvex::MemConvert(sourceCharset, targetCharset, input, output, inputLength,
-                              outputSize, fontOption);
+    return lorvex::MemConvert(sourceCharset, targetCharset, input, output, inputLength, outputSize,
+                              fontOption);
   } catch (...) {
     return LORVEX_BAD_CHARSET;
   }

@@ -244,6 +244,6 @@ constexpr std::array<uint16_t, kDoubleByteCharsets * kRepertoireSize> Flatten() 
 
 }  // namespace
 
-const std::array<uint16_t, kDoubleByteCharsets * kRepertoireSize> DoubleByteTables = Flatten();
+const std::array<uint16_t, kDoubleByteCharsets* kRepertoireSize> DoubleByteTables = Flatten();
 
 }  // namespace lorvex

@@ -244,6 +244,6 @@ constexpr std::array<uint8_t, kSingleByteCharsets * kRepertoireSize> Flatten() {
 
 }  // namespace
 
-const std::array<uint8_t, kSingleByteCharsets * kRepertoireSize> SingleByteTables = Flatten();
+const std::array<uint8_t, kSingleByteCharsets* kRepertoireSize> SingleByteTables = Flatten();
 
 }  // namespace lorvex
