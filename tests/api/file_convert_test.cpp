@@ -139,16 +139,17 @@ TEST_F(FileConvertTest, MissingInputGives3AndCreatesNothing) {
   EXPECT_TRUE(Names().empty());
 }
 
-#if !defined(_WIN32)  // a directory opened as a file fails on read
 TEST_F(FileConvertTest, UnreadableInputGives3AndLeavesTheOutput) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "needs POSIX files, pipes, links or processes";
+#else
   fs::create_directory(dir_ / "folder");
   Write("out.rtf", "old");
   EXPECT_EQ(Convert(CopyUpperWithLookahead, "folder", "out.rtf"), LORVEX_INPUT_UNREADABLE);
   EXPECT_EQ(Read("out.rtf"), "old");
   EXPECT_EQ(Names(), (std::set<std::string>{"folder", "out.rtf"}));
-}
-
 #endif
+}
 
 TEST_F(FileConvertTest, OutputThatCannotBeCreatedOrPutInPlaceGives4) {
   struct Case {
@@ -174,8 +175,10 @@ TEST_F(FileConvertTest, OutputThatCannotBeCreatedOrPutInPlaceGives4) {
   }
 }
 
-#if !defined(_WIN32)
 TEST_F(FileConvertTest, OutputFailingMidwayGives6AndKeepsTheOldOutput) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "needs POSIX files, pipes, links or processes";
+#else
   struct Case {
     const char* name;
     size_t inputSize;
@@ -200,9 +203,12 @@ TEST_F(FileConvertTest, OutputFailingMidwayGives6AndKeepsTheOldOutput) {
     EXPECT_EQ(Read("out.rtf"), "old");
     EXPECT_EQ(Names(), (std::set<std::string>{"in.rtf", "out.rtf"}));
   }
+#endif
 }
-
 TEST_F(FileConvertTest, ReplacedFileKeepsItsPermissionBitsAndANewFileGetsTheUsualMode) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "needs POSIX files, pipes, links or processes";
+#else
   Write("in.rtf", "abc");
   Write("out.rtf", "old");
   fs::permissions(PathOf("out.rtf"), fs::perms(0604));
@@ -213,10 +219,12 @@ TEST_F(FileConvertTest, ReplacedFileKeepsItsPermissionBitsAndANewFileGetsTheUsua
   EXPECT_EQ(fs::status(PathOf("out.rtf")).permissions(), fs::perms(0604));
   EXPECT_EQ(fs::status(PathOf("new.rtf")).permissions(), fs::perms(0640));
   EXPECT_EQ(Read("out.rtf"), "ABC");
+#endif
 }
-
-#if !defined(_WIN32)
 TEST_F(FileConvertTest, LinkedOutputReplacesItsTargetAndPipesAreWrittenWhereTheyStand) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "needs POSIX files, pipes, links or processes";
+#else
   Write("in.rtf", "abc");
   Write("target.rtf", "old");
   fs::create_symlink("target.rtf", PathOf("link.rtf"));
@@ -235,10 +243,12 @@ TEST_F(FileConvertTest, LinkedOutputReplacesItsTargetAndPipesAreWrittenWhereThey
   EXPECT_EQ(received, "ABC");
   EXPECT_EQ(fs::status(PathOf("fifo")).type(), fs::file_type::fifo);
   EXPECT_EQ(Names(), (std::set<std::string>{"fifo", "in.rtf", "link.rtf", "target.rtf"}));
-}
 #endif
-
+}
 TEST_F(FileConvertTest, StandardInputFromAPipeConvertsAsTheSameFile) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "needs POSIX files, pipes, links or processes";
+#else
   // Larger than a pipe's buffer, so the conversion reads while the document is still coming.
   std::string document;
   for (int i = 0; i < 20000; ++i) document += "a{\\b \\'f9}";
@@ -264,9 +274,12 @@ TEST_F(FileConvertTest, StandardInputFromAPipeConvertsAsTheSameFile) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), LORVEX_OK);
   EXPECT_TRUE(Read("from_pipe.rtf") == Read("from_file.rtf"));
+#endif
 }
-
 TEST_F(FileConvertTest, StandardOutputGetsTheWholeConversion) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "needs POSIX files, pipes, links or processes";
+#else
   Write("in.rtf", "abc");
   int result = InChild([&] {
     if (std::freopen(PathOf("stdout.rtf").c_str(), "wb", stdout) == nullptr) return 99;
@@ -276,9 +289,8 @@ TEST_F(FileConvertTest, StandardOutputGetsTheWholeConversion) {
   });
   EXPECT_EQ(result, LORVEX_OK);
   EXPECT_EQ(Read("stdout.rtf"), "ABC");
-}
-
 #endif
+}
 
 TEST_F(FileConvertTest, StreamConversionLeavesTheCallersStreamsOpenWhereItStopped) {
   Write("in.rtf", "abcdef");
@@ -301,8 +313,10 @@ TEST_F(FileConvertTest, StreamConversionLeavesTheCallersStreamsOpenWhereItStoppe
   EXPECT_EQ(Read("out.rtf"), "b!");
 }
 
-#if defined(__linux__)  // /dev/full
 TEST_F(FileConvertTest, StreamConversionIntoAFullDeviceGives6) {
+#if !defined(__linux__)
+  GTEST_SKIP() << "needs /dev/full";
+#else
   Write("in.rtf", "abc");
   FILE* input = std::fopen(PathOf("in.rtf").c_str(), "rb");
   FILE* full = std::fopen("/dev/full", "wb");
@@ -314,9 +328,8 @@ TEST_F(FileConvertTest, StreamConversionIntoAFullDeviceGives6) {
   EXPECT_EQ(errno, ENOSPC);
   std::fclose(input);
   std::fclose(full);
-}
-
 #endif
+}
 
 // The tests below run the real conversion through the exports.
 
@@ -382,8 +395,10 @@ TEST_F(FileConvertTest, FilesConvertToTheSameBytesAsMemory) {
   EXPECT_GT(examples, 0);
 }
 
-#if !defined(_WIN32)
 TEST_F(FileConvertTest, PipedDocumentConvertsAsTheSameFileWithMarksJoined) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "needs POSIX files, pipes, links or processes";
+#else
   InitLorvex();
   // The VNI "a" and its acute mark 0xF9 are split by formatting: joining them looks ahead.
   const std::string kDocuments[] = {
@@ -428,9 +443,8 @@ TEST_F(FileConvertTest, PipedDocumentConvertsAsTheSameFileWithMarksJoined) {
     EXPECT_EQ(WEXITSTATUS(status), LORVEX_OK);
     EXPECT_TRUE(Read("from_pipe.rtf") == want) << Read("from_pipe.rtf").substr(0, 200);
   }
-}
-
 #endif
+}
 
 TEST_F(FileConvertTest, ExportsReportFailuresOfTheRealConversion) {
   InitLorvex();

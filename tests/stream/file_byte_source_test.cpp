@@ -135,8 +135,10 @@ TEST(FileByteSourceTest, UnitsAreLowByteFirstAndALoneLastByteEndsTheInput) {
   std::fclose(file);
 }
 
-#if !defined(_WIN32)
 TEST(FileByteSourceTest, ReadErrorStopsReadingAndIsNotTakenForTheEnd) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a read error is provoked with a POSIX directory stream";
+#else
   // Reading a directory opened as a file fails on Linux with EISDIR.
   FILE* directory = std::fopen(".", "rb");
   ASSERT_NE(directory, nullptr);
@@ -149,8 +151,8 @@ TEST(FileByteSourceTest, ReadErrorStopsReadingAndIsNotTakenForTheEnd) {
   EXPECT_EQ(source.ReadErrno(), EISDIR);
   EXPECT_EQ(source.Mark(), 0);
   std::fclose(directory);
-}
 #endif
+}
 
 TEST(FileByteSourceTest, GivesBackToTheCallersStreamWhatWasNotRead) {
   FILE* file = FileWith("xyz");

@@ -1,5 +1,4 @@
 // The lorvex convert command, run as a process in a scratch directory through a POSIX shell.
-#if !defined(_WIN32)
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -24,13 +23,19 @@ using lorvex::testing::WriteFile;
 class ConvertCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#if defined(_WIN32)
+    GTEST_SKIP() << "runs the tool through a POSIX shell";
+#else
     char name[] = "/tmp/lorvex-convert-cli-XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     root_ = name;
     work_ = root_ / "work";
     fs::create_directory(work_);
+#endif
   }
-  void TearDown() override { fs::remove_all(root_); }
+  void TearDown() override {
+    if (!root_.empty()) fs::remove_all(root_);
+  }
 
   void Write(const std::string& name, const std::string& data) const {
     WriteFile((work_ / name).string(), data);
@@ -235,5 +240,3 @@ TEST_F(ConvertCommandTest, GenericFontsAndAFailedFileAmongGoodOnes) {
 }
 
 }  // namespace
-
-#endif  // !defined(_WIN32)

@@ -91,7 +91,9 @@ TEST_F(ExtractCommandTest, WritesAnOutputFileWhole) {
 }
 
 TEST_F(ExtractCommandTest, WritesThroughLinksAndIntoFilesThatAreNotRegular) {
-#ifndef _WIN32  // symbolic links and FIFOs
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links and FIFOs are POSIX";
+#else
   Write("doc.rtf", kDocument);
   Write("real.txt", "old");
   ASSERT_EQ(symlink("real.txt", Path("link.txt").c_str()), 0);
