@@ -88,4 +88,13 @@ std::string ValidCharsetNames() {
   return list;
 }
 
+OptionParser::Handler CharsetOption(const char* option, int& id) {
+  return [option, &id](const std::string& text, std::string& error) {
+    if (ParseCharset(text, id)) return true;
+    error = "unknown charset '" + text + "' for " + option + " (valid: " + ValidCharsetNames() +
+            ")";
+    return false;
+  };
+}
+
 }  // namespace lorvex::cli

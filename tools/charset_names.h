@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "option_parser.h"
+
 namespace lorvex::cli {
 
 struct CharsetName {
@@ -21,6 +23,8 @@ extern const int kCharsetNameCount;
 bool ParseCharset(const std::string& text, int& id);
 // One line for an error message: "UNICODE, UTF-8, ..." (the valid names).
 std::string ValidCharsetNames();
+// The handler of a charset option such as --from: a name, an alias or an id, stored in id.
+OptionParser::Handler CharsetOption(const char* option, int& id);
 
 }  // namespace lorvex::cli
 

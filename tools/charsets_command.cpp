@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "charset_names.h"
 #include "commands.h"
+#include "option_parser.h"
 
 namespace lorvex::cli {
 namespace {
@@ -27,15 +29,11 @@ std::string SpacedAliases(const char* aliases) {
 }  // namespace
 
 int RunCharsets(int argc, char** argv) {
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kCharsetsUsage, stdout);
-      return kExitOk;
-    }
-    std::fprintf(stderr, "lorvex charsets: unexpected argument '%s'\n\n%s", argv[i],
-                 kCharsetsUsage);
-    return kExitUsage;
-  }
+  OptionParser parser("charsets", kCharsetsUsage);
+  std::vector<std::string> operands;
+  const int stop = parser.Parse(argc, argv, operands);
+  if (stop >= 0) return stop;
+  if (!operands.empty()) return parser.UsageError("unexpected argument '" + operands[0] + "'");
   int width = 7;  // "ALIASES"
   for (int i = 0; i < kCharsetNameCount; ++i) {
     const int length = static_cast<int>(SpacedAliases(kCharsetNames[i].aliases).size());

@@ -12,6 +12,7 @@
 #include "charset_names.h"
 #include "commands.h"
 #include "lorvex.h"
+#include "option_parser.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -72,99 +73,20 @@ bool StderrIsTerminal() {
 #endif
 }
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "lorvex convert: %s\nRun 'lorvex convert --help' for the options.\n",
-               message.c_str());
-  return kExitUsage;
-}
-
-// Matches "--name VALUE" and "--name=VALUE"; false with error set when VALUE is missing.
-bool TakeValue(int argc, char** argv, int& i, const char* name, std::string& value,
-               std::string& error, bool& matched) {
-  const char* arg = argv[i];
-  size_t length = std::strlen(name);
-  matched = false;
-  if (std::strncmp(arg, name, length) != 0) return true;
-  if (arg[length] == '=') {
-    matched = true;
-    value = arg + length + 1;
-    return true;
-  }
-  if (arg[length] != 0) return true;
-  matched = true;
-  if (i + 1 >= argc) {
-    error = std::string("option ") + name + " needs a value";
-    return false;
-  }
-  value = argv[++i];
-  return true;
-}
-
-bool ParseCharsetOption(const std::string& text, const char* option, int& id, std::string& error) {
-  if (ParseCharset(text, id)) return true;
-  error = std::string("unknown charset '") + text + "' for " + option +
-          " (valid: " + ValidCharsetNames() + ")";
-  return false;
-}
-
 // 0 to go on, else the exit code (help shown, or a usage error reported).
 int ParseOptions(int argc, char** argv, Options& options) {
-  bool optionsEnded = false;
-  std::string from, to, error;
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (optionsEnded || arg[0] != '-' || std::strcmp(arg, "-") == 0) {
-      options.files.push_back(arg);
-      continue;
-    }
-    if (std::strcmp(arg, "--") == 0) {
-      optionsEnded = true;
-      continue;
-    }
-    if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
-      std::fputs(kConvertUsage, stdout);
-      return -1;
-    }
-    if (std::strcmp(arg, "--in-place") == 0) {
-      options.inPlace = true;
-      continue;
-    }
-    if (std::strcmp(arg, "--generic-fonts") == 0) {
-      options.genericFonts = true;
-      continue;
-    }
-    if (std::strcmp(arg, "--quiet") == 0 || std::strcmp(arg, "-q") == 0) {
-      options.quiet = true;
-      continue;
-    }
-    struct ValueOption {
-      const char* name;
-      std::string* value;
-    };
-    const ValueOption kValueOptions[] = {
-        {"--from", &from},
-        {"--to", &to},
-        {"--output", &options.output},
-        {"-o", &options.output},
-        {"--output-dir", &options.outputDir},
-    };
-    bool matched = false;
-    for (const ValueOption& option : kValueOptions) {
-      if (!TakeValue(argc, argv, i, option.name, *option.value, error, matched)) {
-        return UsageError(error);
-      }
-      if (matched) {
-        if (option.value->empty()) return UsageError(std::string(option.name) + " is empty");
-        break;
-      }
-    }
-    if (!matched) return UsageError(std::string("unknown option '") + arg + "'");
-  }
-  if (from.empty() || to.empty()) return UsageError("--from and --to are both needed");
-  if (!ParseCharsetOption(from, "--from", options.from, error) ||
-      !ParseCharsetOption(to, "--to", options.to, error)) {
-    return UsageError(error);
-  }
+  OptionParser parser("convert", kConvertUsage);
+  parser.Value("--from", "-f", CharsetOption("--from", options.from));
+  parser.Value("--to", "-t", CharsetOption("--to", options.to));
+  parser.Value("--output", "-o", options.output);
+  parser.Flag("--in-place", nullptr, options.inPlace);
+  parser.Value("--output-dir", nullptr, options.outputDir);
+  parser.Flag("--generic-fonts", nullptr, options.genericFonts);
+  parser.Flag("--quiet", "-q", options.quiet);
+  const int stop = parser.Parse(argc, argv, options.files);
+  if (stop >= 0) return stop == kExitOk ? -1 : stop;
+  auto UsageError = [&parser](const std::string& message) { return parser.UsageError(message); };
+  if (options.from < 0 || options.to < 0) return UsageError("--from and --to are both needed");
   if (options.files.empty()) options.files.push_back("-");
 
   bool standardInput = false;

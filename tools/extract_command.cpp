@@ -8,6 +8,7 @@
 #include "cli_io.h"
 #include "commands.h"
 #include "lorvex.h"
+#include "option_parser.h"
 
 namespace lorvex::cli {
 namespace {
@@ -36,11 +37,6 @@ bool ParseEncoding(const char* name, Encoding& encoding) {
     }
   }
   return false;
-}
-
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "lorvex extract: %s\n%s", message.c_str(), kExtractUsage);
-  return kExitUsage;
 }
 
 // A \u pair of surrogates is one character; a lone surrogate has no UTF-8 form and becomes
@@ -110,33 +106,20 @@ bool ExtractAll(const std::string& document, int wide, std::vector<unsigned char
 }  // namespace
 
 int RunExtract(int argc, char** argv) {
-  std::string inputPath;
   std::string outputPath;
-  bool haveInput = false;
   Encoding encoding = Encoding::Utf8;
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-      std::fputs(kExtractUsage, stdout);
-      return kExitOk;
-    }
-    if (std::strcmp(arg, "-o") == 0 || std::strcmp(arg, "--output") == 0) {
-      if (i + 1 >= argc) return UsageError(std::string(arg) + " needs a file name");
-      outputPath = argv[++i];
-    } else if (std::strcmp(arg, "--encoding") == 0) {
-      if (i + 1 >= argc) return UsageError("--encoding needs a value");
-      if (!ParseEncoding(argv[++i], encoding)) {
-        return UsageError(std::string("unknown encoding '") + argv[i] + "'");
-      }
-    } else if (arg[0] == '-' && arg[1] != '\0') {
-      return UsageError(std::string("unknown option '") + arg + "'");
-    } else if (haveInput) {
-      return UsageError("only one input file can be given");
-    } else {
-      inputPath = arg;
-      haveInput = true;
-    }
-  }
+  OptionParser parser("extract", kExtractUsage);
+  parser.Value("--output", "-o", outputPath);
+  parser.Value("--encoding", nullptr, [&encoding](const std::string& name, std::string& error) {
+    if (ParseEncoding(name.c_str(), encoding)) return true;
+    error = "unknown encoding '" + name + "' for --encoding";
+    return false;
+  });
+  std::vector<std::string> operands;
+  const int stop = parser.Parse(argc, argv, operands);
+  if (stop >= 0) return stop;
+  if (operands.size() > 1) return parser.UsageError("only one input file can be given");
+  const std::string inputPath = operands.empty() ? std::string() : operands[0];
 
   std::string document;
   std::string error;

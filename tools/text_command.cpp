@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "charset/codec_registry.h"
 #include "charset/transcode.h"
@@ -11,6 +12,7 @@
 #include "cli_io.h"
 #include "commands.h"
 #include "lorvex.h"
+#include "option_parser.h"
 #include "stream/mem_byte_source.h"
 #include "string_byte_sink.h"
 
@@ -50,72 +52,22 @@ size_t ByteOrderMarkLength(int id, const std::string& data) {
   return 0;
 }
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "lorvex text: %s\nRun 'lorvex text --help' for the options.\n",
-               message.c_str());
-  return kExitUsage;
-}
-
-// Takes the value of an option given as "--name VALUE" or "--name=VALUE".
-bool TakeValue(int argc, char** argv, int& i, const char* name, std::string& value, bool& missing) {
-  const size_t length = std::strlen(name);
-  const char* arg = argv[i];
-  if (std::strncmp(arg, name, length) != 0) return false;
-  if (arg[length] == '=') {
-    value = arg + length + 1;
-    return true;
-  }
-  if (arg[length] != 0) return false;
-  if (i + 1 >= argc) {
-    missing = true;
-    return true;
-  }
-  value = argv[++i];
-  return true;
-}
-
-bool ResolveCharset(const std::string& text, const char* option, int& id, int& exitCode) {
-  if (ParseCharset(text, id)) return true;
-  exitCode = UsageError("unknown charset '" + text + "' for " + option +
-                        ". Valid charsets: " + ValidCharsetNames());
-  return false;
-}
-
 }  // namespace
 
 int RunText(int argc, char** argv) {
-  std::string from, to, input, output;
-  bool haveFrom = false, haveTo = false, haveInput = false;
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    bool missing = false;
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kTextUsage, stdout);
-      return kExitOk;
-    }
-    if (TakeValue(argc, argv, i, "--from", from, missing)) {
-      haveFrom = true;
-    } else if (TakeValue(argc, argv, i, "--to", to, missing)) {
-      haveTo = true;
-    } else if (TakeValue(argc, argv, i, "--output", output, missing) ||
-               TakeValue(argc, argv, i, "-o", output, missing)) {
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return UsageError("unknown option '" + arg + "'");
-    } else if (haveInput) {
-      return UsageError("more than one input file");
-    } else {
-      input = arg;
-      haveInput = true;
-    }
-    if (missing) return UsageError("option '" + arg + "' needs a value");
-  }
-  if (!haveFrom || !haveTo) return UsageError("both --from and --to are needed");
-
-  int exitCode = kExitOk;
-  int fromId = 0;
-  int toId = 0;
-  if (!ResolveCharset(from, "--from", fromId, exitCode)) return exitCode;
-  if (!ResolveCharset(to, "--to", toId, exitCode)) return exitCode;
+  int fromId = -1;
+  int toId = -1;
+  std::string output;
+  OptionParser parser("text", kTextUsage);
+  parser.Value("--from", "-f", CharsetOption("--from", fromId));
+  parser.Value("--to", "-t", CharsetOption("--to", toId));
+  parser.Value("--output", "-o", output);
+  std::vector<std::string> operands;
+  const int stop = parser.Parse(argc, argv, operands);
+  if (stop >= 0) return stop;
+  if (fromId < 0 || toId < 0) return parser.UsageError("both --from and --to are needed");
+  if (operands.size() > 1) return parser.UsageError("more than one input file");
+  const std::string input = operands.empty() ? std::string() : operands[0];
   CharsetCodec* decoder = Registry().GetCodec(fromId);
   CharsetCodec* encoder = Registry().GetCodec(toId);
   if (decoder == nullptr || encoder == nullptr) {
