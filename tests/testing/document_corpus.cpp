@@ -1,0 +1,80 @@
+#include "testing/document_corpus.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "lorvex.h"
+#include "testing/tool_runs.h"
+
+namespace lorvex::testing {
+namespace {
+
+void AddFolder(const std::string& path, const std::string& label,
+               std::vector<CorpusDocument>& out) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+    if (entry.path().extension() == ".rtf") names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    out.push_back({label + "/" + name, ReadFile(path + "/" + name)});
+  }
+}
+
+// Enough for the largest growth a conversion makes (a byte to a \uN\'hh escape) of the
+// corpus' small documents.
+size_t OutputCapacity(const std::string& rtf) { return 16 * rtf.size() + 4096; }
+
+}  // namespace
+
+std::vector<CorpusDocument> CorpusDocuments() {
+  std::vector<CorpusDocument> documents;
+  AddFolder(LORVEX_EXAMPLES_DIR, "examples", documents);
+  AddFolder(std::string(LORVEX_TEST_DATA_DIR) + "/hostile", "hostile", documents);
+  return documents;
+}
+
+const std::vector<int>& AllCharsetIds() {
+  static const std::vector<int> ids = {
+      LORVEX_UNICODE, LORVEX_UTF8,    LORVEX_NCR_DEC, LORVEX_NCR_HEX,    LORVEX_UNI_COMP,
+      LORVEX_WINCP_1258, LORVEX_HEX_ESCAPE, LORVEX_VIQR, LORVEX_UVIQR, LORVEX_TCVN3,
+      LORVEX_VPS,     LORVEX_VISCII,  LORVEX_BKHCM1,  LORVEX_VIETWARE_F, LORVEX_VNI,
+      LORVEX_BKHCM2,  LORVEX_VIETWARE_X};
+  return ids;
+}
+
+ExportRun ConvertDocument(const std::string& rtf, int source, int target, int fontOption) {
+  std::vector<unsigned char> input(rtf.begin(), rtf.end());
+  input.push_back(0);
+  std::vector<unsigned char> output(OutputCapacity(rtf));
+  int inputLength = static_cast<int>(rtf.size());
+  int outputSize = static_cast<int>(output.size());
+  const int result = RtfMemConvert(source, target, input.data(), output.data(), &inputLength,
+                                   &outputSize, fontOption);
+  const size_t size = std::min(static_cast<size_t>(std::max(outputSize, 0)), output.size());
+  return {result, std::string(output.begin(), output.begin() + size)};
+}
+
+ExportRun ExtractDocument(const std::string& rtf, int wideOutput) {
+  std::vector<unsigned char> input(rtf.begin(), rtf.end());
+  input.push_back(0);
+  std::vector<unsigned char> output(OutputCapacity(rtf));
+  int inputLength = static_cast<int>(rtf.size());
+  int outputSize = static_cast<int>(output.size());
+  const int result =
+      RtfMemExtractText(input.data(), output.data(), &inputLength, &outputSize, wideOutput);
+  const size_t size = std::min(static_cast<size_t>(std::max(outputSize, 0)), output.size());
+  return {result, std::string(output.begin(), output.begin() + size)};
+}
+
+uint64_t Fnv1a(const std::string& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char b : bytes) {
+    hash ^= b;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+}  // namespace lorvex::testing
