@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "charset/codec_registry.h"
+#include "charset/codec_set.h"
 #include "charset/transcode.h"
 #include "lorvex.h"
 #include "stream/mem_byte_sink.h"
@@ -37,7 +37,10 @@ const Bytes& Utf8Text() {
   return text;
 }
 
-lorvex::CharsetCodec& Codec(lorvex::CharsetId id) { return *lorvex::Registry().GetCodec(id); }
+lorvex::CharsetCodec& Codec(lorvex::CharsetId id) {
+  static lorvex::CodecSet codecs;
+  return *codecs.GetCodec(id);
+}
 
 // Runs the library over in from one charset to another; the output's size is what it needed.
 Bytes Transcode(lorvex::CharsetId from, lorvex::CharsetId to, const Bytes& in) {

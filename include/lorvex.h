@@ -1,8 +1,8 @@
 /* Lorvex: conversion of the Vietnamese text of RTF documents between Vietnamese charsets,
  * and plain-text extraction. C interface; usable from C and C++.
  *
- * Call InitLorvex() once before anything else. Extractions may run concurrently; conversions
- * share process-wide codec state and must be run one at a time. */
+ * Every call owns the state it changes: conversions and extractions may run on several threads
+ * at once. The constant lookup tables are built on first use (or by InitLorvex). */
 #ifndef LORVEX_H_
 #define LORVEX_H_
 
@@ -53,8 +53,8 @@ extern "C" {
 #define LORVEX_BKHCM2 41     /* "BKHCM2" */
 #define LORVEX_VIETWARE_X 42 /* "VIETWARE-X" */
 
-/* Builds the process-wide lookup tables. Call once, before any other export. The result
- * carries no information. */
+/* Builds the constant lookup tables now instead of on the first call that needs them. Optional,
+ * harmless to call again or concurrently with other calls. The result carries no information. */
 LORVEX_API int InitLorvex(void);
 
 /* Memory-buffer convention (both memory exports):

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "charset/codec_registry.h"
+#include "charset/codec_set.h"
 #include "charset/transcode.h"
 #include "charset_names.h"
 #include "cli_io.h"
@@ -68,8 +68,9 @@ int RunText(int argc, char** argv) {
   if (fromId < 0 || toId < 0) return parser.UsageError("both --from and --to are needed");
   if (operands.size() > 1) return parser.UsageError("more than one input file");
   const std::string input = operands.empty() ? std::string() : operands[0];
-  CharsetCodec* decoder = Registry().GetCodec(fromId);
-  CharsetCodec* encoder = Registry().GetCodec(toId);
+  CodecSet codecs;
+  CharsetCodec* decoder = codecs.GetCodec(fromId);
+  CharsetCodec* encoder = codecs.GetCodec(toId);
   if (decoder == nullptr || encoder == nullptr) {
     const int id = decoder == nullptr ? fromId : toId;
     std::fprintf(stderr, "lorvex text: the charset %s (%d) is not available in this build\n",

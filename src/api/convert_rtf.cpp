@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "api/rtf_text_source.h"
-#include "charset/codec_registry.h"
+#include "charset/codec_set.h"
 #include "charset/codec_settings.h"
 #include "charset/transcode.h"
 #include "font/font_map.h"
@@ -61,7 +61,7 @@ class Conversion final {
  public:
   Conversion(CharsetId source, CharsetId target, CharsetCodec& sourceCodec,
              CharsetCodec& targetCodec, CharsetCodec& unicodeCodec, ByteSource& input,
-             ByteSink& output, int fontOption)
+             ByteSink& output, int fontOption, const CodecSettings& settings)
       : source_(source),
         target_(target),
         sourceCodec_(sourceCodec),
@@ -72,15 +72,13 @@ class Conversion final {
         writer_(output),
         textSource_(reader_),
         textSink_(writer_),
-        fontMap_(MakeFontMapContext(source, target, fontOption == 0, reader_, writer_)) {
-    Registry().GetCodecSettings(savedSettings_);
-  }
+        fontMap_(MakeFontMapContext(source, target, fontOption == 0, reader_, writer_)),
+        settings_(settings) {}
 
   int Run() {
     if (reader_.NextToken() == ReadOk) {
       while (reader_.token.kind != TokenKind::None) Step();
     }
-    Registry().SetCodecSettings(savedSettings_);
     return output_.IsGood() ? 0 : LORVEX_WRITE_FAILED;
   }
 
@@ -131,11 +129,9 @@ class Conversion final {
     textSource_.BeginRun(unicodeRun, unitRun, codecId, decoder);
     textSink_.rtfCharset = target_ == LORVEX_UNI_COMP ? kVietnameseRtfCharset : 0;
 
-    CodecSettings runSettings = savedSettings_;
+    CodecSettings runSettings = settings_;
     if (reader_.fontCaps) runSettings.ToUpper = 1;
-    Registry().SetCodecSettings(runSettings);
-
-    TranscodeRun(*decoder, targetCodec_, textSource_, textSink_);
+    TranscodeRun(*decoder, targetCodec_, textSource_, textSink_, runSettings);
     // A decoder that stopped short of the run's end: pass the token, so that the loop goes on.
     if (!textSource_.AtEnd()) reader_.NextToken();
   }
@@ -220,7 +216,7 @@ class Conversion final {
   RtfTextSource textSource_;
   RtfTextSink textSink_;
   FontMapContext fontMap_;
-  CodecSettings savedSettings_;
+  const CodecSettings& settings_;
   int userPropsOpen_ = 0;
 };
 
@@ -230,16 +226,17 @@ int ConvertRtf(int sourceCharset, int targetCharset, ByteSource& input, ByteSink
                int fontOption) {
   const CharsetId source = EffectiveSource(sourceCharset);
   const CharsetId target = EffectiveTarget(targetCharset);
-  CodecRegistry& registry = Registry();
-  CharsetCodec* sourceCodec = registry.GetCodec(source);
-  CharsetCodec* targetCodec = registry.GetCodec(target);
-  CharsetCodec* unicodeCodec = registry.GetCodec(LORVEX_UNI_COMP);
+  // The conversion's own codecs, freed when it returns: conversions may run concurrently.
+  CodecSet codecs;
+  CharsetCodec* sourceCodec = codecs.GetCodec(source);
+  CharsetCodec* targetCodec = codecs.GetCodec(target);
+  CharsetCodec* unicodeCodec = codecs.GetCodec(LORVEX_UNI_COMP);
   // Nothing is read or written unless every codec a run may need exists.
   if (sourceCodec == nullptr || targetCodec == nullptr || unicodeCodec == nullptr) {
     return LORVEX_BAD_CHARSET;
   }
   Conversion conversion(source, target, *sourceCodec, *targetCodec, *unicodeCodec, input, output,
-                        fontOption);
+                        fontOption, codecs.Settings());
   return conversion.Run();
 }
 

@@ -9,7 +9,7 @@
 namespace lorvex {
 
 // Result 0, 2 (a charset without a codec; nothing read or written) or 6 (the output refused a
-// write). Writes no terminator. Conversions must not run concurrently.
+// write). Writes no terminator. Each call has codecs of its own: calls may run concurrently.
 int ConvertRtf(int sourceCharset, int targetCharset, ByteSource& input, ByteSink& output,
                int fontOption);
 

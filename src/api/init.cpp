@@ -4,7 +4,7 @@
 
 namespace lorvex {
 
-// Builds the process-wide lookup tables that every other export needs.
+// Builds the lookup tables now; every export also builds them on first use, once per process.
 int InitTables() {
   PrepareWriterTables();
   PrepareKeywordIndex();

@@ -1,4 +1,4 @@
-// The process-wide conversion flags (0 = off, anything else = on).
+// The flags of a conversion (0 = off, anything else = on); each conversion has records of its own.
 #ifndef LORVEX_CHARSET_CODEC_SETTINGS_H_
 #define LORVEX_CHARSET_CODEC_SETTINGS_H_
 

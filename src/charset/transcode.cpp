@@ -2,7 +2,6 @@
 
 #include <typeinfo>
 
-#include "charset/codec_registry.h"
 #include "charset/codecs/cp1258_codec.h"
 #include "charset/codecs/double_byte_codec.h"
 #include "charset/codecs/single_byte_codec.h"
@@ -133,7 +132,7 @@ void TranscodeRun(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& sour
 
 void TranscodeRun(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source,
                   ByteSink& sink) {
-  TranscodeRun(decoder, encoder, source, sink, Registry().Settings());
+  TranscodeRun(decoder, encoder, source, sink, CodecSettings{});
 }
 
 }  // namespace lorvex

@@ -37,7 +37,7 @@ inline RepCode RepStripAccents(RepCode code) {
 void TranscodeRun(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source, ByteSink& sink,
                   const CodecSettings& settings);
 
-// The same with the registry's current settings.
+// The same with the default settings: no change of case, accents kept.
 void TranscodeRun(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source, ByteSink& sink);
 
 }  // namespace lorvex

@@ -78,17 +78,18 @@ struct IndexEntry {
   int length;
 };
 
-IndexEntry keywordIndex[std::size(ControlWordTable)];
-int keywordIndexSize = 0;  // 0 until prepared: no control word is known
-
 // The positions [begin, end) of the sorted index whose names start with a byte, so that a
-// look-up compares only the few names of its first byte. All empty until prepared.
+// look-up compares only the few names of its first byte.
 struct FirstByteBucket {
   uint8_t begin;
   uint8_t end;
 };
-FirstByteBucket firstByteBuckets[256];
 static_assert(std::size(ControlWordTable) <= 255, "index positions must fit a byte");
+
+struct KeywordIndex {
+  IndexEntry entries[std::size(ControlWordTable)];
+  FirstByteBucket buckets[256];
+};
 
 // C string order over (bytes, length): unsigned bytes, a prefix first.
 int CompareName(const char* a, int aLength, const char* b, int bLength) {
@@ -98,37 +99,44 @@ int CompareName(const char* a, int aLength, const char* b, int bLength) {
   return aLength < bLength ? -1 : (aLength > bLength ? 1 : 0);
 }
 
-}  // namespace
-
-void PrepareKeywordIndex() {
+KeywordIndex BuildKeywordIndex() {
+  KeywordIndex index{};
+  IndexEntry* entries = index.entries;
   for (int row = 0; row < kControlWordCount; ++row) {
-    keywordIndex[row] = {row, static_cast<int>(std::strlen(ControlWordTable[row].name))};
+    entries[row] = {row, static_cast<int>(std::strlen(ControlWordTable[row].name))};
   }
-  std::sort(std::begin(keywordIndex), std::end(keywordIndex),
-            [](const IndexEntry& a, const IndexEntry& b) {
-              return CompareName(ControlWordTable[a.row].name, a.length,
-                                 ControlWordTable[b.row].name, b.length) < 0;
-            });
-  for (FirstByteBucket& bucket : firstByteBuckets) bucket = {0, 0};
+  std::sort(entries, entries + kControlWordCount, [](const IndexEntry& a, const IndexEntry& b) {
+    return CompareName(ControlWordTable[a.row].name, a.length, ControlWordTable[b.row].name,
+                       b.length) < 0;
+  });
   for (int position = 0; position < kControlWordCount; ++position) {
-    const IndexEntry& entry = keywordIndex[position];
+    const IndexEntry& entry = entries[position];
     if (entry.length == 0) continue;  // an empty name sorts first and is found there
     // The index is sorted, so the names of one first byte are consecutive.
     FirstByteBucket& bucket =
-        firstByteBuckets[static_cast<uint8_t>(ControlWordTable[entry.row].name[0])];
+        index.buckets[static_cast<uint8_t>(ControlWordTable[entry.row].name[0])];
     if (bucket.begin == bucket.end) bucket.begin = static_cast<uint8_t>(position);
     bucket.end = static_cast<uint8_t>(position + 1);
   }
-  keywordIndexSize = kControlWordCount;
+  return index;
 }
 
+// Built once, by the first thread to look a name up; the others wait for it.
+const KeywordIndex& Index() {
+  static const KeywordIndex index = BuildKeywordIndex();
+  return index;
+}
+
+}  // namespace
+
+void PrepareKeywordIndex() { Index(); }
+
 int FindKeyword(const char* name, int length) {
-  if (length <= 0) {
-    return keywordIndexSize > 0 && keywordIndex[0].length == 0 ? keywordIndex[0].row : -1;
-  }
-  const FirstByteBucket& bucket = firstByteBuckets[static_cast<uint8_t>(name[0])];
+  const KeywordIndex& index = Index();
+  if (length <= 0) return index.entries[0].length == 0 ? index.entries[0].row : -1;
+  const FirstByteBucket& bucket = index.buckets[static_cast<uint8_t>(name[0])];
   for (int position = bucket.begin; position < bucket.end; ++position) {
-    const IndexEntry& entry = keywordIndex[position];
+    const IndexEntry& entry = index.entries[position];
     if (entry.length == length &&
         std::memcmp(ControlWordTable[entry.row].name, name, static_cast<size_t>(length)) == 0) {
       return entry.row;
@@ -138,7 +146,7 @@ int FindKeyword(const char* name, int length) {
 }
 
 int KeywordIndexRow(int position) {
-  return position >= 0 && position < keywordIndexSize ? keywordIndex[position].row : -1;
+  return position >= 0 && position < kControlWordCount ? Index().entries[position].row : -1;
 }
 
 }  // namespace lorvex

@@ -41,11 +41,11 @@ struct ControlWordRow {
 extern const ControlWordRow ControlWordTable[];
 extern const int kControlWordCount;
 
-// Called by InitLorvex; calling it again rebuilds the same index.
+// Builds the sorted index now rather than on the first look-up; calling it again does nothing.
 void PrepareKeywordIndex();
 // Row number of the name (exact bytes, exact length), or -1.
 int FindKeyword(const char* name, int length);
-// Row number at a position of the sorted index, or -1 outside it (or before it is prepared).
+// Row number at a position of the sorted index, or -1 outside it.
 int KeywordIndexRow(int position);
 
 }  // namespace lorvex

@@ -49,8 +49,9 @@ int UnicodeToCp1258(uint16_t unit, uint8_t& byte) {
     }
     return 0;
   }
-  const Cp1258ReversePair* begin = std::begin(Cp1258Reverse);
-  const Cp1258ReversePair* end = std::end(Cp1258Reverse);
+  const Cp1258ReverseTable& reverse = Cp1258Reverse();
+  const Cp1258ReversePair* begin = reverse.data();
+  const Cp1258ReversePair* end = begin + reverse.size();
   const Cp1258ReversePair* it = std::lower_bound(
       begin, end, unit, [](const Cp1258ReversePair& p, uint16_t u) { return p.unit < u; });
   if (it == end || it->unit != unit) return 0;

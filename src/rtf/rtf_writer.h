@@ -12,7 +12,7 @@ namespace lorvex {
 
 enum WriteResult : int { WriteOk = 0, WriteFailed = 9 };
 
-// Called by InitLorvex: builds EscapeFlags and Cp1258Reverse.
+// Builds the writer's tables now rather than on first use; calling it again does nothing.
 void PrepareWriterTables();
 
 // 1 and the Windows-1258 byte of a UTF-16 unit, or 0 when the code page has no byte for it.

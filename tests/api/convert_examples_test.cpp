@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "api/convert_test_support.h"
-#include "charset/codec_registry.h"
+#include "charset/codec_set.h"
 #include "charset/transcode.h"
 #include "lorvex.h"
 #include "testing/tool_runs.h"
@@ -27,8 +27,9 @@ using lorvex::testing::VectorByteSource;
 
 // The charset's bytes for a Unicode text.
 std::string Encode(int charset, const std::u16string& text) {
-  CharsetCodec* units = Registry().GetCodec(LORVEX_UNICODE);
-  CharsetCodec* codec = Registry().GetCodec(charset);
+  CodecSet codecs;
+  CharsetCodec* units = codecs.GetCodec(LORVEX_UNICODE);
+  CharsetCodec* codec = codecs.GetCodec(charset);
   if (units == nullptr || codec == nullptr) return "<no codec>";
   VectorByteSource source(UnitBytes(std::vector<uint16_t>(text.begin(), text.end())));
   VectorByteSink sink;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "api/convert_test_support.h"
-#include "charset/codec_registry.h"
+#include "charset/codec_set.h"
 #include "charset/transcode.h"
 #include "lorvex.h"
 #include "testing/vector_streams.h"
@@ -29,7 +29,7 @@ const std::u16string kSample =
 
 // Whether the charset's codec alone gives the sample back (plain text, no RTF).
 bool Represents(int charset) {
-  CodecRegistry& registry = Registry();
+  CodecSet registry;
   CharsetCodec* units = registry.GetCodec(LORVEX_UNICODE);
   CharsetCodec* codec = registry.GetCodec(charset);
   if (units == nullptr || codec == nullptr) return false;

@@ -1,11 +1,12 @@
 // The conversion of whole documents through RtfMemConvert.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "api/convert_test_support.h"
-#include "charset/codec_registry.h"
+#include "charset/codec_set.h"
 #include "lorvex.h"
 
 namespace lorvex {
@@ -180,24 +181,19 @@ TEST(ConvertRtfTest, NulTerminatedInputConvertsAsCounted) {
   EXPECT_EQ(outputSize, static_cast<int>(std::string(R"({\rtf1 \'e1})").size()) + 1);
 }
 
-TEST(ConvertRtfTest, SettingsAreRestoredAfterCapsRuns) {
-  CodecSettings custom;
-  custom.SuppressEscapes = 1;
-  custom.GuardUrls = 0;
-  custom.StripAccents = 0;
-  Registry().SetCodecSettings(custom);
-  const ConvertResult got =
+// The capitals of a .VnTimeH run belong to that run: neither the text after it nor the next
+// conversion is written in capitals.
+TEST(ConvertRtfTest, ACapitalsRunChangesNothingAfterIt) {
+  const ConvertResult caps =
       MemConvert(LORVEX_TCVN3, LORVEX_VIQR,
                  R"({\rtf1{\fonttbl{\f0 .VnTime;}{\f1 .VnTimeH;}}{\f1 \'b8}\f0 \'b8})", 0);
-  EXPECT_EQ(got.result, 0);
-  CodecSettings after;
-  Registry().GetCodecSettings(after);
-  EXPECT_EQ(after.SuppressEscapes, 1);
-  EXPECT_EQ(after.GuardUrls, 0);
-  EXPECT_EQ(after.ToUpper, 0);
-  EXPECT_EQ(after.ToLower, 0);
-  EXPECT_EQ(after.StripAccents, 0);
-  Registry().SetCodecSettings(CodecSettings{});
+  EXPECT_EQ(caps.result, 0);
+  EXPECT_NE(caps.output.find("A'}"), std::string::npos) << caps.output;
+  EXPECT_NE(caps.output.find("a'}"), std::string::npos) << caps.output;
+  const ConvertResult plain =
+      MemConvert(LORVEX_TCVN3, LORVEX_VIQR, R"({\rtf1{\fonttbl{\f0 .VnTime;}}\f0 \'b8})", 0);
+  EXPECT_EQ(plain.result, 0);
+  EXPECT_NE(plain.output.find("a'}"), std::string::npos) << plain.output;
 }
 
 }  // namespace
@@ -240,6 +236,38 @@ TEST(ConvertRtfTest, MalformedInputConvertsWithinTheBuffer) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(lorvex::testing::MemConvert(c.source, LORVEX_UNICODE, c.rtf, 0).result, 0);
   }
+}
+
+// A conversion starts from codecs of its own: what an earlier one left in its encoder (here the
+// escape state that makes the hex-escape encoder escape digits) does not reach it.
+TEST(ConvertRtfTest, NoConversionInheritsAnEarliersCodecState) {
+  const std::string digit = R"({\rtf1 a})";
+  const ConvertResult fresh = MemConvert(LORVEX_UNICODE, LORVEX_HEX_ESCAPE, digit, 0);
+  const ConvertResult escaped =
+      MemConvert(LORVEX_UNICODE, LORVEX_HEX_ESCAPE, R"({\rtf1 \u7871?})", 0);
+  ASSERT_NE(escaped.output.find("\\x1EBF"), std::string::npos) << escaped.output;
+  EXPECT_EQ(MemConvert(LORVEX_UNICODE, LORVEX_HEX_ESCAPE, digit, 0).output, fresh.output);
+  EXPECT_EQ(fresh.output, digit);
+}
+
+// Run in a process of its own, which calls nothing before the conversion.
+TEST(ConvertRtfDeathTest, ConvertsWithoutInitLorvex) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        unsigned char input[] = R"({\rtf1{\fonttbl{\f0 .VnTime;}}\f0 \'b8})";
+        unsigned char output[256] = {};
+        int inputLength = -1;
+        int outputSize = sizeof output;
+        const int result = RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input, output,
+                                         &inputLength, &outputSize, 0);
+        const std::string text(reinterpret_cast<char*>(output));
+        std::exit(result == LORVEX_OK &&
+                          text == R"({\rtf1{\fonttbl{\f0 Times New Roman;}}\f0 \'e1})"
+                      ? 0
+                      : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "charset/codec_registry.h"
+#include "charset/codec_set.h"
 #include "lorvex.h"
 #include "rtf/rtf_reader.h"
 #include "stream/mem_byte_source.h"
@@ -40,7 +40,10 @@ class TextSourceFixture {
   RtfTextSource text;
 };
 
-CharsetCodec* Codec(CharsetId id) { return Registry().GetCodec(id); }
+CharsetCodec* Codec(CharsetId id) {
+  static CodecSet codecs;
+  return codecs.GetCodec(id);
+}
 
 TEST(RtfTextSourceTest, ByteRunDeliversTheUnitOfUnicodeCharactersBelow256) {
   TextSourceFixture f(R"(\u233?\u233\'41)");

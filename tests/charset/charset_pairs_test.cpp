@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "charset/codec_registry.h"
+#include "charset/codec_set.h"
 #include "charset/tables/code_tables.h"
 #include "charset/transcode.h"
 #include "testing/vector_streams.h"
@@ -33,8 +33,8 @@ const char* const kSamples[] = {
     "giá 5€ – “đẹp” … ™ “Đà Nẵng”",
 };
 
-CodecRegistry& TestRegistry() {
-  static CodecRegistry registry;
+CodecSet& TestRegistry() {
+  static CodecSet registry;
   return registry;
 }
 
@@ -96,7 +96,7 @@ std::vector<CharsetPair> AllPairs() {
 class CharsetPairTest : public ::testing::TestWithParam<CharsetPair> {};
 
 TEST_P(CharsetPairTest, SampleTextRoundTripsWhereBothCharsetsHoldIt) {
-  CodecRegistry& registry = TestRegistry();
+  CodecSet& registry = TestRegistry();
   CharsetCodec* utf8 = registry.GetCodec(1);
   CharsetCodec* from = registry.GetCodec(GetParam().first.id);
   CharsetCodec* to = registry.GetCodec(GetParam().second.id);

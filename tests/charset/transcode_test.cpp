@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "charset/codec_registry.h"
+#include "charset/codec_set.h"
 #include "charset/codecs/ucs2_codec.h"
 #include "charset/codecs/utf8_codec.h"
 #include "charset/tables/code_tables.h"
@@ -100,7 +100,7 @@ TEST(TranscodeRunTest, TransformsChangeOnlyRepertoireLettersAtTheBoundaries) {
 }
 
 TEST(TranscodeRunTest, NoCharWritesNothingAndACutOffSequenceEndsTheRun) {
-  CodecRegistry registry;
+  CodecSet registry;
   CharsetCodec& utf8 = *registry.GetCodec(1);
   CharsetCodec& ucs2 = *registry.GetCodec(0);
   VectorByteSource source(Bytes{0xC3, 0x41, 0xF0, 0x9F, 0x98, 0x80, 0x62, 0xE1, 0xBA});
@@ -182,18 +182,12 @@ TEST(TranscodeRunTest, ReadsTheFlagsAnewForEveryCharacter) {
   EXPECT_EQ(sink.Units(), (std::vector<uint16_t>{'a', 'A', 'A'}));
 }
 
-TEST(TranscodeRunTest, UsesTheRegistrySettingsByDefault) {
-  CodecSettings saved;
-  Registry().GetCodecSettings(saved);
-  CodecSettings upper = saved;
-  upper.ToUpper = 1;
-  Registry().SetCodecSettings(upper);
+TEST(TranscodeRunTest, WithoutSettingsTheDefaultsApply) {
   Ucs2Codec codec(Repertoire);
   VectorByteSource source(UnitBytes({0x1EA5}));
   VectorByteSink sink;
   TranscodeRun(codec, codec, source, sink);
-  Registry().SetCodecSettings(saved);
-  EXPECT_EQ(sink.Units(), std::vector<uint16_t>{0x1EA4});
+  EXPECT_EQ(sink.Units(), std::vector<uint16_t>{0x1EA5});
 }
 
 // Passes every call on to another codec: a class of its own, which the run loop can only reach
@@ -226,7 +220,7 @@ Bytes MixedInput(CharsetCodec& codec) {
 }
 
 TEST(TranscodeRunTest, GivesTheSameOutputWhateverTheCodecClasses) {
-  CodecRegistry registry;
+  CodecSet registry;
   const CharsetId ids[] = {0, 1, 2, 4, 5, 10, 20, 22, 40};
   const CodecSettings settingsCases[] = {Flags(false, false, false), Flags(true, false, true)};
   for (CharsetId from : ids) {
@@ -258,7 +252,7 @@ TEST(TranscodeRunTest, GivesTheSameOutputWhateverTheCodecClasses) {
 // Over the memory streams the run calls the streams of the common codecs directly; the codecs
 // reached through their virtual operations see the same streams only through the interfaces.
 TEST(TranscodeRunTest, GivesTheSameOutputOverMemoryStreamsWhateverTheCodecClasses) {
-  CodecRegistry registry;
+  CodecSet registry;
   const CharsetId ids[] = {0, 1, 2, 4, 5, 10, 20, 22, 40};
   for (CharsetId from : ids) {
     for (CharsetId to : ids) {

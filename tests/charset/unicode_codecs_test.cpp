@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "charset/codec_registry.h"
+#include "charset/codec_set.h"
 #include "charset/codecs/hex_escape_codec.h"
 #include "charset/tables/code_tables.h"
 #include "testing/codec_runs.h"
@@ -58,7 +58,7 @@ Bytes ExpectedForm(CharsetId id, int i) {
 const CharsetId kUnicodeFamily[] = {0, 1, 2, 3, 4, 6};
 
 TEST(UnicodeCodecsTest, EveryRepertoireCharacterRoundTrips) {
-  CodecRegistry registry;
+  CodecSet registry;
   for (CharsetId id : kUnicodeFamily) {
     CharsetCodec* codec = registry.GetCodec(id);
     ASSERT_NE(codec, nullptr) << id;
@@ -151,7 +151,7 @@ const DecodeCase kDecodeCases[] = {
 };
 
 TEST(UnicodeCodecsTest, DecodesTableOfCases) {
-  CodecRegistry registry;
+  CodecSet registry;
   for (const DecodeCase& c : kDecodeCases) {
     for (CharsetId id : c.ids) {
       SCOPED_TRACE(std::string(c.name) + " charset " + std::to_string(id));
@@ -202,7 +202,7 @@ const EncodeCase kEncodeCases[] = {
 TEST(UnicodeCodecsTest, EncodesTableOfCases) {
   for (const EncodeCase& c : kEncodeCases) {
     SCOPED_TRACE(c.name);
-    CodecRegistry registry;  // a fresh backslash-x codec for every case
+    CodecSet registry;  // a fresh backslash-x codec for every case
     int written = 0;
     EXPECT_EQ(EncodeAll(*registry.GetCodec(c.id), c.codes, &written), c.output);
     EXPECT_EQ(written, static_cast<int>(c.output.size()));
@@ -231,7 +231,7 @@ TEST(UnicodeCodecsTest, EncodeReportsARefusingSink) {
                          {3, R(7), 7},  {4, R(14), 3},  {6, R(15), 5}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.id);
-    CodecRegistry registry;
+    CodecSet registry;
     CharsetCodec& codec = *registry.GetCodec(c.id);
     int written = 0;
     VectorByteSink tight(c.capacity);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "charset/codec_registry.h"
+#include "charset/codec_set.h"
 #include "charset/tables/code_tables.h"
 #include "testing/codec_runs.h"
 #include "testing/vector_streams.h"
@@ -34,7 +34,7 @@ const UviqrCase kCases[] = {
 };
 
 TEST(UviqrCodecTest, DecodesTableOfCases) {
-  CodecRegistry registry;
+  CodecSet registry;
   CharsetCodec& codec = *registry.GetCodec(11);
   for (const UviqrCase& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -43,7 +43,7 @@ TEST(UviqrCodecTest, DecodesTableOfCases) {
 }
 
 TEST(UviqrCodecTest, ReportsUtf8BytesConsumedAndNothingFromAnEmptySource) {
-  CodecRegistry registry;
+  CodecSet registry;
   CharsetCodec& codec = *registry.GetCodec(11);
   const testing::Decoded got = testing::DecodeAll(codec, testing::BytesOf("ệa'"));
   EXPECT_EQ(got.consumed, (std::vector<int>{3, 2}));
@@ -56,7 +56,7 @@ TEST(UviqrCodecTest, ReportsUtf8BytesConsumedAndNothingFromAnEmptySource) {
 }
 
 TEST(UviqrCodecTest, EncodesAsViqr) {
-  CodecRegistry registry;
+  CodecSet registry;
   CharsetCodec& codec = *registry.GetCodec(11);
   const RepCode uHorn = RepBase + 155, aCircumflexAcute = RepBase + 15;
   EXPECT_EQ(testing::EncodeAll(codec, {uHorn, '.', aCircumflexAcute, 0x4E2D}),
@@ -65,7 +65,7 @@ TEST(UviqrCodecTest, EncodesAsViqr) {
 
 // The VIQR part is the registry's VIQR codec: caution set through UVIQR shows in it.
 TEST(UviqrCodecTest, SharesTheRegistrysViqrCodec) {
-  CodecRegistry registry;
+  CodecSet registry;
   CharsetCodec& uviqr = *registry.GetCodec(11);
   CharsetCodec& viqr = *registry.GetCodec(10);
   testing::VectorByteSource source(testing::BytesOf("ưa?"));

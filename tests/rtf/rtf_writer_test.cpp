@@ -230,7 +230,7 @@ TEST(WriterTablesTest, Cp1258ReverseFindsEveryDefinedByte) {
   PrepareWriterTables();
   for (int i = 0; i < 128; ++i) {
     if (i > 0) {
-      EXPECT_LE(Cp1258Reverse[i - 1].unit, Cp1258Reverse[i].unit);
+      EXPECT_LE(Cp1258Reverse()[i - 1].unit, Cp1258Reverse()[i].unit);
     }
     uint16_t unit = Cp1258High[i];
     if (unit == 0x3F) continue;  // undefined position

@@ -1,10 +1,16 @@
-#include "charset/codec_registry.h"
+#include "charset/codec_set.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <new>
 #include <set>
+#include <string>
+#include <vector>
+
+#include "charset/transcode.h"
+#include "stream/mem_byte_sink.h"
+#include "stream/mem_byte_source.h"
 
 namespace {
 
@@ -29,8 +35,8 @@ const std::set<CharsetId> kValidIds = {0, 1, 2, 3, 4, 5, 6, 10, 11, 20, 21, 22, 
 // The charsets whose codecs this build makes.
 const CharsetId kBuiltIds[] = {0, 1, 2, 3, 4, 5, 6, 10, 11, 20, 21, 22, 23, 24, 40, 41, 42};
 
-TEST(CodecRegistryTest, InvalidIdsGiveNull) {
-  CodecRegistry registry;
+TEST(CodecSetTest, InvalidIdsGiveNull) {
+  CodecSet registry;
   for (CharsetId id = -3; id <= 70; ++id) {
     if (kValidIds.count(id) != 0) continue;
     SCOPED_TRACE(id);
@@ -41,8 +47,8 @@ TEST(CodecRegistryTest, InvalidIdsGiveNull) {
   EXPECT_EQ(registry.GetCodec(0x10000), nullptr);
 }
 
-TEST(CodecRegistryTest, EachIdHasOneInstanceOfItsOwn) {
-  CodecRegistry registry;
+TEST(CodecSetTest, EachIdHasOneInstanceOfItsOwn) {
+  CodecSet registry;
   std::set<CharsetCodec*> seen;
   for (CharsetId id : kBuiltIds) {
     SCOPED_TRACE(id);
@@ -54,8 +60,8 @@ TEST(CodecRegistryTest, EachIdHasOneInstanceOfItsOwn) {
   for (CharsetId id : kValidIds) EXPECT_EQ(registry.GetCodec(id), registry.GetCodec(id)) << id;
 }
 
-TEST(CodecRegistryTest, AFailedCreationIsRetriedOnTheNextRequest) {
-  CodecRegistry registry;
+TEST(CodecSetTest, AFailedCreationIsRetriedOnTheNextRequest) {
+  CodecSet registry;
   gFailNothrowNew = true;
   CharsetCodec* failed = registry.GetCodec(4);
   gFailNothrowNew = false;
@@ -65,8 +71,8 @@ TEST(CodecRegistryTest, AFailedCreationIsRetriedOnTheNextRequest) {
   EXPECT_EQ(registry.GetCodec(4), made);
 }
 
-TEST(CodecRegistryTest, UviqrFailureLeavesItsPartsInTheirSlots) {
-  CodecRegistry registry;
+TEST(CodecSetTest, UviqrFailureLeavesItsPartsInTheirSlots) {
+  CodecSet registry;
   CharsetCodec* viqr = registry.GetCodec(10);
   CharsetCodec* utf8 = registry.GetCodec(1);
   gFailNothrowNew = true;
@@ -78,33 +84,45 @@ TEST(CodecRegistryTest, UviqrFailureLeavesItsPartsInTheirSlots) {
   EXPECT_EQ(registry.GetCodec(1), utf8);
 }
 
-TEST(CodecRegistryTest, SettingsStartAtTheDefaultsAndAreReplacedWhole) {
-  CodecRegistry registry;
-  CodecSettings current;
-  current.GuardUrls = 7;
-  registry.GetCodecSettings(current);
-  EXPECT_EQ(current.SuppressEscapes, 0);
-  EXPECT_EQ(current.GuardUrls, 1);
-  EXPECT_EQ(current.ToUpper, 0);
-  EXPECT_EQ(current.ToLower, 0);
-  EXPECT_EQ(current.StripAccents, 0);
-
-  const CodecSettings wanted{1, 0, 1, 1, 1};
-  registry.SetCodecSettings(wanted);
-  registry.GetCodecSettings(current);
-  EXPECT_EQ(current.SuppressEscapes, 1);
-  EXPECT_EQ(current.GuardUrls, 0);
-  EXPECT_EQ(current.ToUpper, 1);
-  EXPECT_EQ(current.ToLower, 1);
-  EXPECT_EQ(current.StripAccents, 1);
-  EXPECT_EQ(&registry.Settings(), &registry.Settings());
-  EXPECT_EQ(registry.Settings().ToUpper, 1);
+TEST(CodecSetTest, SettingsStartAtTheDefaults) {
+  CodecSet codecs;
+  const CodecSettings& settings = codecs.Settings();
+  EXPECT_EQ(settings.SuppressEscapes, 0);
+  EXPECT_EQ(settings.GuardUrls, 1);
+  EXPECT_EQ(settings.ToUpper, 0);
+  EXPECT_EQ(settings.ToLower, 0);
+  EXPECT_EQ(settings.StripAccents, 0);
 }
 
-TEST(CodecRegistryTest, TheProcessRegistryIsOneObject) {
-  EXPECT_EQ(&Registry(), &Registry());
-  EXPECT_EQ(Registry().GetCodec(1), Registry().GetCodec(1));
-  EXPECT_NE(Registry().GetCodec(1), nullptr);
+TEST(CodecSetTest, TwoSetsShareNoCodecAndNoSettings) {
+  CodecSet first;
+  CodecSet second;
+  for (CharsetId id : kBuiltIds) {
+    SCOPED_TRACE(id);
+    ASSERT_NE(first.GetCodec(id), nullptr);
+    EXPECT_NE(first.GetCodec(id), second.GetCodec(id));
+  }
+  first.Settings().SuppressEscapes = 1;
+  EXPECT_EQ(second.Settings().SuppressEscapes, 0);
+}
+
+// The VIQR codec reads the flags of its own set, at the moment it needs them.
+TEST(CodecSetTest, TheViqrCodecReadsItsSetsSettings) {
+  CodecSet codecs;
+  CharsetCodec& units = *codecs.GetCodec(0);
+  CharsetCodec& viqr = *codecs.GetCodec(10);
+  auto encode = [&](const std::vector<uint8_t>& utf16) {
+    std::vector<uint8_t> input = utf16;
+    uint8_t output[16] = {};
+    MemByteSource source(input.data(), static_cast<int>(input.size()));
+    MemByteSink sink(output, sizeof output);
+    TranscodeRun(units, viqr, source, sink);
+    return std::string(reinterpret_cast<char*>(output), sink.RequiredSize());
+  };
+  const std::vector<uint8_t> aQuote = {'a', 0, '\'', 0};  // "a'" written literally
+  EXPECT_EQ(encode(aQuote), "a\\'");
+  codecs.Settings().SuppressEscapes = 1;
+  EXPECT_EQ(encode(aQuote), "a'");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "charset/codec_registry.h"
+#include "charset/codec_set.h"
 
 #include <iterator>
 #include <new>
@@ -38,7 +38,7 @@ void Destroy(CharsetCodec* codec) {
   ::operator delete(instance);
 }
 
-// Arguments are forwarded: the VIQR codec keeps references to registry members.
+// Arguments are forwarded: the VIQR codec keeps references to members of the set.
 template <class T, class... Args>
 bool Make(CodecSlot& slot, Args&&... args) {
   T* codec = new (std::nothrow) T(std::forward<Args>(args)...);
@@ -53,20 +53,20 @@ constexpr char kViqrVowels[] = "AEIOUYaeiouy";
 
 }  // namespace
 
-CodecRegistry::CodecRegistry() : slots_{}, settings_{} {
+CodecSet::CodecSet() : slots_{}, settings_{} {
   guardPatterns_.Init(kGuardPatterns, static_cast<int>(std::size(kGuardPatterns)));
   vowels_.fill(0);
   for (const char* v = kViqrVowels; *v != 0; ++v) vowels_[static_cast<uint8_t>(*v)] = 1;
 }
 
-CodecRegistry::~CodecRegistry() {
+CodecSet::~CodecSet() {
   for (CodecSlot& slot : slots_) {
     if (slot.codec != nullptr) slot.destroy(slot.codec);
     slot = {};
   }
 }
 
-CharsetCodec* CodecRegistry::GetCodec(CharsetId id) {
+CharsetCodec* CodecSet::GetCodec(CharsetId id) {
   const int index = SlotOf(id);
   if (index < 0) return nullptr;
   CodecSlot& slot = slots_[index];
@@ -74,7 +74,7 @@ CharsetCodec* CodecRegistry::GetCodec(CharsetId id) {
   return slot.codec;
 }
 
-bool CodecRegistry::Create(CharsetId id, CodecSlot& slot) {
+bool CodecSet::Create(CharsetId id, CodecSlot& slot) {
   switch (id) {
     case 0:
       return Make<Ucs2Codec>(slot, Repertoire);
@@ -117,18 +117,5 @@ bool CodecRegistry::Create(CharsetId id, CodecSlot& slot) {
       return false;
   }
 }
-
-void CodecRegistry::GetCodecSettings(CodecSettings& out) const { out = settings_; }
-
-void CodecRegistry::SetCodecSettings(const CodecSettings& settings) { settings_ = settings; }
-
-namespace {
-
-// Constructed at load, before any export can run; destroyed at unload, freeing the codecs.
-CodecRegistry gRegistry;
-
-}  // namespace
-
-CodecRegistry& Registry() { return gRegistry; }
 
 }  // namespace lorvex

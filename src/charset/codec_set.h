@@ -1,7 +1,8 @@
-// The process-wide registry: one codec instance per charset id, created on first request and
-// owned until the library is unloaded, and the current CodecSettings.
-#ifndef LORVEX_CHARSET_CODEC_REGISTRY_H_
-#define LORVEX_CHARSET_CODEC_REGISTRY_H_
+// The codecs of one conversion: each made on its first request and freed with the set, and the
+// settings record that they read. A set belongs to one call on one thread; nothing in it is
+// shared with another set.
+#ifndef LORVEX_CHARSET_CODEC_SET_H_
+#define LORVEX_CHARSET_CODEC_SET_H_
 
 #include "charset/charset_codec.h"
 #include "charset/codec_settings.h"
@@ -20,21 +21,20 @@ struct CodecSlot {
   void (*destroy)(CharsetCodec*);  // deletes codec through its concrete class
 };
 
-class CodecRegistry final {
+class CodecSet final {
  public:
-  CodecRegistry();
+  CodecSet();
   // Frees every codec made; the UVIQR codec goes without its parts, which have slots of their own.
-  ~CodecRegistry();
-  CodecRegistry(const CodecRegistry&) = delete;
-  CodecRegistry& operator=(const CodecRegistry&) = delete;
+  ~CodecSet();
+  CodecSet(const CodecSet&) = delete;
+  CodecSet& operator=(const CodecSet&) = delete;
 
-  // The one instance for id, created on the first request; null for an invalid id or when
+  // The set's instance for id, created on the first request; null for an invalid id or when
   // memory cannot be had (the next request then tries again).
   CharsetCodec* GetCodec(CharsetId id);
-  void GetCodecSettings(CodecSettings& out) const;
-  void SetCodecSettings(const CodecSettings& settings);
-  // The current record; codecs and TranscodeRun read their flags from it as they need them.
-  const CodecSettings& Settings() const { return settings_; }
+  // The flags the codecs read while they convert (the VIQR escapes and URL guard); the run loop
+  // takes its own record with each run.
+  CodecSettings& Settings() { return settings_; }
 
  private:
   // Creates the codec of id into slot; false when it cannot be made. Requires: id valid.
@@ -47,9 +47,6 @@ class CodecRegistry final {
   VowelFlags vowels_;
 };
 
-// The registry of this process: constructed when the library is loaded, destroyed at unload.
-CodecRegistry& Registry();
-
 }  // namespace lorvex
 
-#endif  // LORVEX_CHARSET_CODEC_REGISTRY_H_
+#endif  // LORVEX_CHARSET_CODEC_SET_H_
