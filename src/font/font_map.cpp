@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "font/font_tables.h"
+#include "font/unicode_fonts.h"
 #include "rtf/rtf_reader.h"
 #include "rtf/rtf_writer.h"
 #include "rtf/windows_code_pages.h"
@@ -10,8 +11,6 @@
 namespace lorvex {
 
 namespace {
-
-char FoldAsciiCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 bool SameFontName(const char* rowName, const char* name, int nameLength) {
   for (int i = 0; i < nameLength; ++i) {
@@ -144,6 +143,9 @@ const char* MapFontName(const FontRow* sourceFonts, int sourceCount, const FontR
     capsMark = sourceFonts[source].capsOnly;
   } else if (FindFontRow(targetFonts, targetCount, name, nameLength) >= 0) {
     return nullptr;  // already a font of the target charset
+  } else if ((targetFonts == UnicodeFonts || targetFonts == VietUnicodeFonts) &&
+             IsWellKnownUnicodeFont(std::string_view(name, nameLength))) {
+    return nullptr;  // a Unicode font serves a Unicode target as it is
   }
   if (capsMark == 1) fallbackKey += 10;
 

@@ -14,6 +14,9 @@ struct FontRow {
   int fallbackKey;   // generic face: 0 serif, 1 sans-serif, 2 monospace
 };
 
+// Font names compare ASCII letters without regard to case and every other byte exactly.
+inline char FoldAsciiCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
 }  // namespace lorvex
 
 #endif  // LORVEX_FONT_FONT_ROW_H_

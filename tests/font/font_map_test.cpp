@@ -5,6 +5,7 @@
 #include <string>
 
 #include "font/font_tables.h"
+#include "font/unicode_fonts.h"
 
 namespace lorvex {
 namespace {
@@ -105,6 +106,12 @@ TEST(MapFontNameTest, MapsTableOfCases) {
       {"no_source_other_name", kNone, kVni, ".VnArial", 1, "VNI-Times", 0},
       {"no_target", kTcvn3, kNone, ".VnTimeH", 1, nullptr, 1},
       {"no_tables", kNone, kNone, "Arial", 0, nullptr, 0},
+      {"unicode_font_kept", kTcvn3, kUnicode, "Calibri", 1, nullptr, 0},
+      {"unicode_font_kept_generic", kUnicode, kUnicode, "Segoe UI", 0, nullptr, 0},
+      {"unicode_face_kept", kTcvn3, kVietUnicode, " dejavu sans mono", 1, nullptr, 0},
+      {"unicode_font_to_legacy", kUnicode, kTcvn3, "Calibri", 1, ".VnTime", 0},
+      {"family_prefix_of_a_word", kTcvn3, kUnicode, "Calibrix", 1, "Times New Roman", 0},
+      {"legacy_font_still_maps", kVni, kUnicode, "VNI-Times", 0, "Times New Roman", 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
@@ -119,6 +126,32 @@ TEST(MapFontNameTest, MapsTableOfCases) {
       EXPECT_STREQ(got, c.want);
     }
     EXPECT_EQ(capsMark, c.capsMark);
+  }
+}
+
+}  // namespace
+}  // namespace lorvex
+
+namespace lorvex {
+namespace {
+
+TEST(UnicodeFontsTest, KnowsFamiliesAndTheirFaces) {
+  struct Case {
+    const char* name;
+    bool want;
+  };
+  const Case kCases[] = {
+      {"Calibri", true},          {"Calibri Light", true},    {"CALIBRI", true},
+      {"  Cambria Math ", true},  {"Segoe UI Semibold", true}, {"DejaVu Sans", true},
+      {"DejaVu Serif Condensed", true}, {"Liberation Sans Narrow", true},
+      {"Noto Sans CJK JP", true}, {"Trebuchet MS", true},     {"Tahoma", true},
+      {"Segoe", false},           {"Segoe Print", false},     {"Calibrix", false},
+      {"DejaVuSans", false},      {".VnTime", false},         {"VNI-Times", false},
+      {"Symbol", false},          {"", false},                {"Noto\tSans", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsWellKnownUnicodeFont(c.name), c.want);
   }
 }
 

@@ -96,6 +96,10 @@ TEST(FontRewriteTest, RewritesFontTablesTableOfCases) {
   const Case kCases[] = {
       {"caps_font_to_unicode", kTcvn3, kUnicode, R"({\fonttbl{\f1\fcharset0 .VnTimeH;}})",
        R"({\fonttbl{\f1\fcharset0 Times New Roman;}})"},
+      {"unicode_fonts_keep_names", kTcvn3, kUniComp,
+       R"({\fonttbl{\f1\fcharset0 Calibri;}{\f2\fcharset0 DejaVu Sans;}{\f3 .VnTime;}})",
+       R"({\fonttbl{\f1\fcharset163 Calibri;}{\f2\fcharset163 DejaVu Sans;})"
+       R"({\f3 Times New Roman (Vietnamese);}})"},
       {"to_vietnamese_charset", kTcvn3, kUniComp, R"({\fonttbl{\f1\fcharset0 .VnTimeH;}})",
        R"({\fonttbl{\f1\fcharset163 Times New Roman (Vietnamese);}})"},
       {"charset_then_group", kTcvn3, kUniComp,
