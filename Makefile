@@ -7,7 +7,7 @@ LORVEX := $(BUILD_DIR)/bin/lorvex
 
 WINDOWS_BUILD_DIR ?= build-windows
 
-.PHONY: all configure build test demo bench windows test-windows format format-check clean
+.PHONY: all configure build test test-tsan demo bench windows test-windows format format-check clean
 
 all: build
 
@@ -19,6 +19,13 @@ build: configure
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The whole suite built with ThreadSanitizer: concurrent conversions must share no mutable state.
+TSAN_BUILD_DIR ?= $(BUILD_DIR)-tsan
+test-tsan:
+	$(CMAKE) -S . -B $(TSAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVEX_TSAN=ON
+	$(CMAKE) --build $(TSAN_BUILD_DIR) -j $(JOBS)
+	TSAN_OPTIONS="halt_on_error=1 $(TSAN_OPTIONS)" ctest --test-dir $(TSAN_BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # The main job on a bundled example: a TCVN3 letter converted to Unicode RTF, then its text.
 DEMO_OUT := $(BUILD_DIR)/demo/tcvn3_letter.unicode.rtf
@@ -50,4 +57,4 @@ format-check:
 	clang-format-14 --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(WINDOWS_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-tsan $(WINDOWS_BUILD_DIR)

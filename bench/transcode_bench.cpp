@@ -174,6 +174,15 @@ void BM_RtfMemConvert(benchmark::State& state, int target) {
 }
 BENCHMARK_CAPTURE(BM_RtfMemConvert, Tcvn3ToUnicode, kUnicode)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RtfMemConvert, Tcvn3ToVni, kVni)->Unit(benchmark::kMillisecond);
+// The same on several threads of one process, each converting with buffers of its own; the
+// rate is that of all threads together over the wall-clock time.
+BENCHMARK_CAPTURE(BM_RtfMemConvert, Tcvn3ToUnicodeThreads, kUnicode)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Threads(1)
+    ->Threads(2)
+    ->Threads(4)
+    ->Threads(8);
 
 }  // namespace
 
