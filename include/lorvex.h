@@ -63,18 +63,20 @@ LORVEX_API int InitLorvex(void);
  *   (0 after a complete run), or -1.
  * - *outputSize: capacity of output in bytes. On return: bytes the whole output needs,
  *   terminator included, also when it did not fit (then the result is 6).
- * - input must be writable (its content is not changed); output may be null when
- *   *outputSize is 0. */
+ * - input is only read (it may be read-only memory, or shared by threads); output may be
+ *   null when *outputSize is 0.
+ * - A document ending at its zero byte must be at most INT_MAX bytes long: a longer one gives
+ *   -1, and nothing is done. */
 
 /* Extracts the plain text of an RTF document: 8-bit bytes when wideOutput is 0, else
  * UTF-16LE units. Paragraph ends become CR LF. Results: -1, 0, 6. */
-LORVEX_API int RtfMemExtractText(unsigned char* input, unsigned char* output, int* inputLength,
-                                 int* outputSize, int wideOutput);
+LORVEX_API int RtfMemExtractText(const unsigned char* input, unsigned char* output,
+                                 int* inputLength, int* outputSize, int wideOutput);
 
 /* Converts an RTF document from sourceCharset to targetCharset. fontOption 0 maps each font to
  * the target's font of the same face; any other value to the generic face only.
  * Results: -1, 0, 2, 6. */
-LORVEX_API int RtfMemConvert(int sourceCharset, int targetCharset, unsigned char* input,
+LORVEX_API int RtfMemConvert(int sourceCharset, int targetCharset, const unsigned char* input,
                              unsigned char* output, int* inputLength, int* outputSize,
                              int fontOption);
 
@@ -85,7 +87,8 @@ LORVEX_API int RtfFileConvert(int sourceCharset, int targetCharset, const char* 
                               const char* outputPath, int fontOption);
 
 /* Converts between two open stdio streams owned by the caller (neither flushed nor closed).
- * The streams belong to the C runtime the library links. Results: 0, 2, 3, 6. */
+ * The streams belong to the C runtime the library links. Results: -1 (a null stream), 0, 2, 3,
+ * 6. */
 LORVEX_API int RtfFileStreamConvert(int sourceCharset, int targetCharset, FILE* inputFile,
                                     FILE* outputFile, int fontOption);
 

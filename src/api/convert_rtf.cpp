@@ -76,9 +76,12 @@ class Conversion final {
         settings_(settings) {}
 
   int Run() {
-    if (reader_.NextToken() == ReadOk) {
-      while (reader_.token.kind != TokenKind::None) Step();
-    }
+    // A first token read with a complaint (an unbalanced brace, a bad hex escape) is copied as
+    // any later one is, so the rest of the document is still converted.
+    reader_.NextToken();
+    // Every Step passes at least the current token (a run takes its first token at least, and
+    // a joined token is passed here), so the loop ends at the input's end.
+    while (reader_.token.kind != TokenKind::None) Step();
     return output_.IsGood() ? 0 : LORVEX_WRITE_FAILED;
   }
 

@@ -8,10 +8,10 @@
 namespace lorvex {
 
 int InitTables();
-int MemExtractText(unsigned char* input, unsigned char* output, int* inputLength, int* outputSize,
-                   int wideOutput);
-int MemConvert(int sourceCharset, int targetCharset, unsigned char* input, unsigned char* output,
-               int* inputLength, int* outputSize, int fontOption);
+int MemExtractText(const unsigned char* input, unsigned char* output, int* inputLength,
+                   int* outputSize, int wideOutput);
+int MemConvert(int sourceCharset, int targetCharset, const unsigned char* input,
+               unsigned char* output, int* inputLength, int* outputSize, int fontOption);
 int FileConvert(int sourceCharset, int targetCharset, const char* inputPath, const char* outputPath,
                 int fontOption);
 int FileStreamConvert(int sourceCharset, int targetCharset, FILE* inputFile, FILE* outputFile,

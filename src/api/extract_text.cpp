@@ -38,25 +38,25 @@ int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
   RtfReader reader(input);
   reader.plainTextMode = 1;
   reader.symbolFontCodePage = kSymbolCodePage;
-  if (reader.NextToken() == ReadOk) {
-    for (; reader.token.kind != TokenKind::None; reader.NextToken()) {
-      const RtfToken& token = reader.token;
-      if (token.kind != TokenKind::Text || reader.destination != RtfDestination::Normal ||
-          reader.inBinary) {
-        continue;
-      }
-      int value;
-      if (wideOutput) {
-        value = (token.isUnicode || token.unit < 0x80)
-                    ? token.unit
-                    : HighByteToUnit(reader.codePage, static_cast<uint8_t>(token.unit));
-        output.PutUnit16(value);
-        if (value == kCarriageReturn) output.PutUnit16(kLineFeed);
-      } else {
-        value = (token.isUnicode && token.unit >= 256) ? token.byteValue : (token.unit & 0xFF);
-        output.PutByte(value);
-        if (value == kCarriageReturn) output.PutByte(kLineFeed);
-      }
+  // A first token read with a complaint counts as any later one: the text after it is still
+  // extracted.
+  for (reader.NextToken(); reader.token.kind != TokenKind::None; reader.NextToken()) {
+    const RtfToken& token = reader.token;
+    if (token.kind != TokenKind::Text || reader.destination != RtfDestination::Normal ||
+        reader.inBinary) {
+      continue;
+    }
+    int value;
+    if (wideOutput) {
+      value = (token.isUnicode || token.unit < 0x80)
+                  ? token.unit
+                  : HighByteToUnit(reader.codePage, static_cast<uint8_t>(token.unit));
+      output.PutUnit16(value);
+      if (value == kCarriageReturn) output.PutUnit16(kLineFeed);
+    } else {
+      value = (token.isUnicode && token.unit >= 256) ? token.byteValue : (token.unit & 0xFF);
+      output.PutByte(value);
+      if (value == kCarriageReturn) output.PutByte(kLineFeed);
     }
   }
   return output.IsGood() ? LORVEX_OK : LORVEX_WRITE_FAILED;

@@ -94,6 +94,7 @@ int FileConvertWith(StreamConversion convert, int sourceCharset, int targetChars
 
 int FileStreamConvert(int sourceCharset, int targetCharset, FILE* inputFile, FILE* outputFile,
                       int fontOption) {
+  if (inputFile == nullptr || outputFile == nullptr) return LORVEX_BAD_LENGTH;
   return FileStreamConvertWith(ConvertRtf, sourceCharset, targetCharset, inputFile, outputFile,
                                fontOption);
 }

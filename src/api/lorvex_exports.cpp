@@ -12,8 +12,8 @@ LORVEX_API int InitLorvex(void) {
   }
 }
 
-LORVEX_API int RtfMemExtractText(unsigned char* input, unsigned char* output, int* inputLength,
-                                 int* outputSize, int wideOutput) {
+LORVEX_API int RtfMemExtractText(const unsigned char* input, unsigned char* output,
+                                 int* inputLength, int* outputSize, int wideOutput) {
   try {
     return lorvex::MemExtractText(input, output, inputLength, outputSize, wideOutput);
   } catch (...) {
@@ -21,7 +21,7 @@ LORVEX_API int RtfMemExtractText(unsigned char* input, unsigned char* output, in
   }
 }
 
-LORVEX_API int RtfMemConvert(int sourceCharset, int targetCharset, unsigned char* input,
+LORVEX_API int RtfMemConvert(int sourceCharset, int targetCharset, const unsigned char* input,
                              unsigned char* output, int* inputLength, int* outputSize,
                              int fontOption) {
   try {

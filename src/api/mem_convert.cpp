@@ -4,8 +4,8 @@
 
 namespace lorvex {
 
-int MemConvert(int sourceCharset, int targetCharset, unsigned char* input, unsigned char* output,
-               int* inputLength, int* outputSize, int fontOption) {
+int MemConvert(int sourceCharset, int targetCharset, const unsigned char* input,
+               unsigned char* output, int* inputLength, int* outputSize, int fontOption) {
   return RunWithMemoryBuffers(
       input, output, inputLength, outputSize, 1, [&](auto& source, auto& sink) {
         return ConvertRtf(sourceCharset, targetCharset, source, sink, fontOption);

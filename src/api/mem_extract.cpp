@@ -4,8 +4,8 @@
 
 namespace lorvex {
 
-int MemExtractText(unsigned char* input, unsigned char* output, int* inputLength, int* outputSize,
-                   int wideOutput) {
+int MemExtractText(const unsigned char* input, unsigned char* output, int* inputLength,
+                   int* outputSize, int wideOutput) {
   return RunWithMemoryBuffers(input, output, inputLength, outputSize, wideOutput ? 2 : 1,
                               [wideOutput](ByteSource& source, ByteSink& sink) {
                                 return ExtractText(source, sink, wideOutput);

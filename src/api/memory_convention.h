@@ -17,7 +17,7 @@ namespace lorvex {
 // appends a terminator of terminatorBytes (1 or 2) zero bytes and reports the sizes back.
 // Returns -1, the operation's result, or 6 when the output did not fit.
 template <typename Operation>
-int RunWithMemoryBuffers(unsigned char* input, unsigned char* output, int* inputLength,
+int RunWithMemoryBuffers(const unsigned char* input, unsigned char* output, int* inputLength,
                          int* outputSize, int terminatorBytes, Operation operation) {
   if (*inputLength < -1) return LORVEX_BAD_LENGTH;
   if (*inputLength > 0 && input[*inputLength - 1] == 0) --*inputLength;
@@ -26,10 +26,9 @@ int RunWithMemoryBuffers(unsigned char* input, unsigned char* output, int* input
   // zero byte never reaches the reader.
   const size_t documentLength = counted ? static_cast<size_t>(*inputLength)
                                         : std::strlen(reinterpret_cast<const char*>(input));
-  const int sourceLength = documentLength > static_cast<size_t>(INT32_MAX)
-                               ? INT32_MAX
-                               : static_cast<int>(documentLength);
-  MemByteSource source(input, sourceLength);
+  // Cutting the rest off would report success for a part of the document.
+  if (documentLength > static_cast<size_t>(INT32_MAX)) return LORVEX_BAD_LENGTH;
+  MemByteSource source(input, static_cast<int>(documentLength));
   MemByteSink sink(output, *outputSize);
 
   int result = operation(static_cast<ByteSource&>(source), static_cast<ByteSink&>(sink));

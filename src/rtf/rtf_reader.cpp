@@ -1,5 +1,6 @@
 #include "rtf/rtf_reader.h"
 
+#include <cstdio>
 #include <new>
 
 #include "platform/code_page.h"
@@ -25,9 +26,14 @@ int HexValue(uint8_t c) {
   return -1;
 }
 
-int BucketOf(int number, int buckets) {
-  int r = number % buckets;
-  return r < 0 ? r + buckets : r;
+// Spreads consecutive numbers and numbers sharing low bits alike over the table.
+uint32_t HashOf(int number) {
+  uint32_t x = static_cast<uint32_t>(number);
+  x ^= x >> 16;
+  x *= 0x7FEB352Du;
+  x ^= x >> 15;
+  x *= 0x846CA68Bu;
+  return x ^ (x >> 16);
 }
 
 }  // namespace
@@ -36,34 +42,59 @@ int BucketOf(int number, int buckets) {
 
 FontCodePageTable::~FontCodePageTable() { Clear(); }
 
-void FontCodePageTable::Add(int number, int codePage, int capsMark) {
-  FontInfo** link = &buckets_[BucketOf(number, kBuckets)];
-  for (; *link != nullptr; link = &(*link)->next) {
-    if ((*link)->number == number) return;
+FontCodePageTable::Slot* FontCodePageTable::SlotFor(int number) const {
+  // Requires: capacity_ > 0 and a free slot (the table is never more than half full).
+  const uint32_t mask = capacity_ - 1;
+  for (uint32_t i = HashOf(number) & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (!slot.used || slot.info.number == number) return &slot;
   }
-  FontInfo* info = new (std::nothrow) FontInfo;
-  if (info == nullptr) return;  // the font stays unrecorded: its text reads in the default page
-  info->number = number;
-  info->codePage = codePage;
-  info->capsMark = capsMark;
-  *link = info;
+}
+
+int FontCodePageTable::Grow() {
+  const uint32_t capacity = capacity_ == 0 ? kInitialCapacity : capacity_ * 2;
+  if (capacity < capacity_) return 0;
+  Slot* slots = new (std::nothrow) Slot[capacity];
+  if (slots == nullptr) return 0;
+  for (uint32_t i = 0; i < capacity; ++i) slots[i].used = 0;
+  Slot* old = slots_;
+  const uint32_t oldCapacity = capacity_;
+  slots_ = slots;
+  capacity_ = capacity;
+  for (uint32_t i = 0; i < oldCapacity; ++i) {
+    if (old[i].used) *SlotFor(old[i].info.number) = old[i];
+  }
+  delete[] old;
+  return 1;
+}
+
+void FontCodePageTable::Add(int number, int codePage, int capsMark) {
+  if (capacity_ != 0 && SlotFor(number)->used) return;
+  if ((count_ + 1) * 2 > capacity_ && !Grow()) {
+    // The font stays unrecorded: its text reads in the default page.
+    allocationFailed_ = 1;
+    return;
+  }
+  Slot* slot = SlotFor(number);
+  slot->used = 1;
+  slot->info = FontInfo{};
+  slot->info.number = number;
+  slot->info.codePage = codePage;
+  slot->info.capsMark = capsMark;
+  ++count_;
 }
 
 FontInfo* FontCodePageTable::Find(int number) const {
-  for (FontInfo* info = buckets_[BucketOf(number, kBuckets)]; info != nullptr; info = info->next) {
-    if (info->number == number) return info;
-  }
-  return nullptr;
+  if (capacity_ == 0) return nullptr;
+  Slot* slot = SlotFor(number);
+  return slot->used ? &slot->info : nullptr;
 }
 
 void FontCodePageTable::Clear() {
-  for (FontInfo*& bucket : buckets_) {
-    while (bucket != nullptr) {
-      FontInfo* next = bucket->next;
-      delete bucket;
-      bucket = next;
-    }
-  }
+  delete[] slots_;
+  slots_ = nullptr;
+  capacity_ = 0;
+  count_ = 0;
 }
 
 // --- RtfReader ----------------------------------------------------------------------------
@@ -231,8 +262,13 @@ int RtfReader::ReadControlWord() {
     int textLength = 0;
     if (negative) token.paramText[textLength++] = '-';
     int64_t magnitude = 0;
+    bool paramCut = false;
     do {
-      if (textLength < kTokenParamSize - 1) token.paramText[textLength++] = static_cast<char>(c);
+      if (textLength < kTokenParamSize - 1) {
+        token.paramText[textLength++] = static_cast<char>(c);
+      } else {
+        paramCut = true;
+      }
       if (magnitude <= kParamMagnitudeLimit) magnitude = magnitude * 10 + (c - '0');
       more = ReadByte(c) != 0;
     } while (more && IsDigit(c));
@@ -243,6 +279,9 @@ int RtfReader::ReadControlWord() {
     } else {
       token.param = static_cast<int32_t>(magnitude < INT32_MAX ? magnitude : INT32_MAX);
     }
+    // Digits that do not fit (leading zeros, mostly) are written back as the number read, so
+    // that the output means what the input did (\bin000...6 still takes six bytes).
+    if (paramCut) std::snprintf(token.paramText, kTokenParamSize, "%d", token.param);
   }
   if (more) {
     if (c == ' ') {
@@ -336,7 +375,11 @@ int RtfReader::ApplySpecial(int code, int n) {
       return ReadOk;
     case kSpecialUnicode:
       // RTF writes characters above U+7FFF as negative numbers (\u-3913 is U+F0B7).
-      return n > 0 || (n < 0 && n >= kMinUnicodeParam) ? ReadUnicodeChar() : ReadOk;
+      // Beyond a 16-bit unit a number is no character: the word is copied as it stands, and
+      // its fallback is read as text.
+      return (n > 0 && n <= kMaxUnicodeParam) || (n < 0 && n >= kMinUnicodeParam)
+                 ? ReadUnicodeChar()
+                 : ReadOk;
     case kSpecialFontCharset:
       if (destination == RtfDestination::FontEntry) {
         if (FontInfo* info = fonts.Find(fontNumber)) {
@@ -364,11 +407,19 @@ int RtfReader::ApplySpecial(int code, int n) {
 
 int RtfReader::ReadHexDigits(uint8_t& value) {
   int v = 0;
+  uint8_t first = 0;
   for (int i = 0; i < 2; ++i) {
     uint8_t c;
     if (!ReadByte(c)) return ReadEnd;
     const int digit = HexValue(c);
-    if (digit < 0) return ReadBadHex;
+    if (digit < 0) {
+      // No escape: the bytes read are read again as what they are, so that a brace keeps its
+      // meaning and the output copies them.
+      GiveBack(c);
+      if (i == 1) GiveBack(first);
+      return ReadBadHex;
+    }
+    first = c;
     v = v * 16 + digit;
   }
   value = static_cast<uint8_t>(v);

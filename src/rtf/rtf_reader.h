@@ -33,16 +33,17 @@ constexpr int kSymbolCodePage = 42;
 constexpr int kSymbolCharset = 2;
 // The most negative \uN parameter: signed 16-bit, as RTF writes units above 0x7FFF.
 constexpr int kMinUnicodeParam = -32768;
+constexpr int kMaxUnicodeParam = 65535;
 
 struct FontInfo {
   int number = 0;
   int codePage = 1252;
   int charset = -1;  // the entry's \fcharset value, -1 when it has none
   int capsMark = 0;  // 1 for an all-capitals font (stored by the font-name rewriting)
-  FontInfo* next = nullptr;
 };
 
-// The document's fonts by number: 100 buckets of singly linked chains.
+// The document's fonts by number: an open-addressing hash table that doubles when half full, so
+// that a lookup costs O(1) on average whatever numbers a document chooses.
 class FontCodePageTable final {
  public:
   FontCodePageTable() = default;
@@ -50,14 +51,28 @@ class FontCodePageTable final {
   FontCodePageTable(const FontCodePageTable&) = delete;
   FontCodePageTable& operator=(const FontCodePageTable&) = delete;
 
-  // Appends a record unless one with this number exists; an allocation failure records nothing.
+  // Records a font unless one with this number exists. An allocation failure records nothing
+  // and is remembered (AllocationFailed).
   void Add(int number, int codePage, int capsMark);
+  // Valid until the next Add.
   FontInfo* Find(int number) const;
   void Clear();
+  int AllocationFailed() const { return allocationFailed_; }
 
  private:
-  static constexpr int kBuckets = 100;
-  FontInfo* buckets_[kBuckets] = {};
+  struct Slot {
+    int used;
+    FontInfo info;
+  };
+  static constexpr uint32_t kInitialCapacity = 16;
+
+  Slot* SlotFor(int number) const;
+  int Grow();
+
+  Slot* slots_ = nullptr;
+  uint32_t capacity_ = 0;  // a power of two, or 0 before the first Add
+  uint32_t count_ = 0;
+  int allocationFailed_ = 0;
 };
 
 class RtfReader final {

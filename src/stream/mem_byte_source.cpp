@@ -2,7 +2,7 @@
 
 namespace lorvex {
 
-MemByteSource::MemByteSource(uint8_t* buffer, int length)
+MemByteSource::MemByteSource(const uint8_t* buffer, int length)
     : state_{0, buffer, buffer, length, length}, saved_(state_) {
   Rewind();
 }
@@ -14,9 +14,11 @@ void MemByteSource::Rewind() {
   state_.atEnd = Counted() ? (state_.length <= 0) : (state_.base[0] == 0);
 }
 
-int MemByteSource::UngetByte(int byte) {
+int MemByteSource::UngetByte(int) {
+  // Only the byte delivered last is given back, and it is still in the buffer: the cursor moves
+  // back, and the caller's buffer is never written (it may be read-only, or shared by threads).
   if (state_.cursor == state_.base) return 1;
-  *--state_.cursor = static_cast<uint8_t>(byte);
+  --state_.cursor;
   state_.atEnd = 0;
   if (Counted()) ++state_.remaining;
   return 1;

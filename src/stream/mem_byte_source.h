@@ -2,7 +2,7 @@
 //
 // Counted mode reports its end with the read that delivers the last byte; NUL-terminated mode
 // (length -1) delivers the zero byte itself and ends with it. The buffer stays the caller's and
-// must be writable: UngetByte stores the given byte back into it.
+// is only read: UngetByte takes back the byte delivered last by moving back over it.
 #ifndef LORVEX_STREAM_MEM_BYTE_SOURCE_H_
 #define LORVEX_STREAM_MEM_BYTE_SOURCE_H_
 
@@ -15,7 +15,7 @@ namespace lorvex {
 class MemByteSource final : public ByteSource {
  public:
   // length -1: the buffer ends at its first zero byte; any other value is a byte count.
-  MemByteSource(uint8_t* buffer, int length);
+  MemByteSource(const uint8_t* buffer, int length);
 
   // The reads are defined here so that a caller that knows the class can inline them.
   int GetByte(uint8_t& out) override {
@@ -70,8 +70,8 @@ class MemByteSource final : public ByteSource {
  private:
   struct State {
     int atEnd;
-    uint8_t* base;
-    uint8_t* cursor;
+    const uint8_t* base;
+    const uint8_t* cursor;
     int length;
     int remaining;
   };

@@ -54,7 +54,7 @@ TEST(ExtractHostileTest, HostileFilesGiveTheReadersText) {
   } cases[] = {
       {"unbalanced_braces.rtf", "abc"},
       {"final_backslash.rtf", "end"},
-      {"bad_hex.rtf", "azb"},
+      {"bad_hex.rtf", "azzb4"},  // a byte that is no hex digit is read as itself
       {"bin_past_end.rtf", "a"},
       {"huge_bin_count.rtf", "a"},
       {"unicode_fallbacks.rtf", "?ABCD\r\nE"},

@@ -209,14 +209,13 @@ TEST(UnicodeCodecsTest, EncodesTableOfCases) {
   }
 }
 
-TEST(HexEscapeCodecTest, EscapesHexDigitsFromTheFirstEscapeUntilBeginDecode) {
+TEST(HexEscapeCodecTest, EscapesHexDigitsFromTheFirstEscapeToTheEndOfTheRun) {
   HexEscapeCodec codec(Repertoire);
   const std::vector<RepCode> bag = {R(36), R(0), R(70)};  // B A G
   EXPECT_EQ(EncodeAll(codec, bag), BytesOf("BAG"));
-  EXPECT_EQ(EncodeAll(codec, {R(15), R(0)}), BytesOf("\\x1EA5\\x41"));
-  // A later run: BeginEncode and plain characters leave the state as it is.
-  EXPECT_EQ(EncodeAll(codec, bag), BytesOf("\\x42\\x41G"));
-  EXPECT_EQ(EncodeAll(codec, bag), BytesOf("\\x42\\x41G"));
+  EXPECT_EQ(EncodeAll(codec, {R(15), R(0), R(36)}), BytesOf("\\x1EA5\\x41\\x42"));
+  // Every run starts afresh, so a run encodes alike whatever ran before it.
+  EXPECT_EQ(EncodeAll(codec, bag), BytesOf("BAG"));
   codec.BeginDecode();
   EXPECT_EQ(EncodeAll(codec, bag), BytesOf("BAG"));
 }

@@ -9,7 +9,7 @@ constexpr int kMaxEscapeDigits = 4;
 
 }  // namespace
 
-void HexEscapeCodec::BeginDecode() { afterEscape_ = 0; }
+void HexEscapeCodec::BeginEncode() { afterEscape_ = 0; }
 
 int HexEscapeCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
   consumed = 0;

@@ -10,8 +10,7 @@ class HexEscapeCodec final : public Ucs2Codec {
  public:
   using Ucs2Codec::Ucs2Codec;
 
-  // Also clears the encoder's escape state (nothing else does).
-  void BeginDecode() final;
+  void BeginEncode() final;
   int DecodeChar(ByteSource& source, RepCode& code, int& consumed) final;
   int EncodeChar(ByteSink& sink, RepCode code, int& written) final;
 
