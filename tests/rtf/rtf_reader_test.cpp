@@ -486,3 +486,28 @@ TEST(RtfReaderTest, SeekTextStopsAtTheNextBodyTextInAConvertibleCodePage) {
 
 }  // namespace
 }  // namespace lorvex
+
+TEST(FontCodePageTableTest, KeepsEveryFontThroughGrowthWhateverItsNumber) {
+  // Numbers that share low digits or low bits, at the ends of the int range and negative.
+  std::vector<int> numbers = {INT32_MIN, INT32_MAX, 0, -1};
+  for (int i = 1; i <= 3000; ++i) {
+    numbers.push_back(i * 100);
+    numbers.push_back(i * 4096);
+    numbers.push_back(-i * 65536);
+  }
+  FontCodePageTable fonts;
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    fonts.Add(numbers[i], 1250 + static_cast<int>(i % 9), static_cast<int>(i % 2));
+    fonts.Add(numbers[i], 1, 1);  // a second entry of one number changes nothing
+  }
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    SCOPED_TRACE(numbers[i]);
+    const FontInfo* info = fonts.Find(numbers[i]);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->number, numbers[i]);
+    EXPECT_EQ(info->codePage, 1250 + static_cast<int>(i % 9));
+    EXPECT_EQ(info->capsMark, static_cast<int>(i % 2));
+  }
+  EXPECT_EQ(fonts.Find(7), nullptr);
+  EXPECT_EQ(fonts.AllocationFailed(), 0);
+}
