@@ -484,15 +484,12 @@ TEST(RtfReaderTest, SeekTextStopsAtTheNextBodyTextInAConvertibleCodePage) {
   EXPECT_EQ(none.reader.SeekText(), 0);
 }
 
-}  // namespace
-}  // namespace lorvex
-
 TEST(FontCodePageTableTest, KeepsEveryFontThroughGrowthWhateverItsNumber) {
   // Numbers that share low digits or low bits, at the ends of the int range and negative.
   std::vector<int> numbers = {INT32_MIN, INT32_MAX, 0, -1};
   for (int i = 1; i <= 3000; ++i) {
     numbers.push_back(i * 100);
-    numbers.push_back(i * 4096);
+    numbers.push_back(i * 4096 + 1);
     numbers.push_back(-i * 65536);
   }
   FontCodePageTable fonts;
@@ -511,3 +508,6 @@ TEST(FontCodePageTableTest, KeepsEveryFontThroughGrowthWhateverItsNumber) {
   EXPECT_EQ(fonts.Find(7), nullptr);
   EXPECT_EQ(fonts.AllocationFailed(), 0);
 }
+
+}  // namespace
+}  // namespace lorvex
