@@ -2,7 +2,11 @@
  * and plain-text extraction. C interface; usable from C and C++.
  *
  * Every call owns the state it changes: conversions and extractions may run on several threads
- * at once. The constant lookup tables are built on first use (or by InitLorvex). */
+ * at once. The constant lookup tables are built on first use (or by InitLorvex).
+ *
+ * The exports convert and extract whatever bytes they are given, RTF fragments included: they do
+ * not check that the input is a whole RTF document. Telling RTF from other files (the lorvex tool
+ * takes only content that starts with "{\rtf") is the caller's choice. */
 #ifndef LORVEX_H_
 #define LORVEX_H_
 

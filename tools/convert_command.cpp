@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "lorvex.h"
 #include "option_parser.h"
+#include "rtf_start.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -64,6 +65,17 @@ struct Job {
   std::string name;    // how failures name it
   std::string error;   // set when the job cannot run
 };
+
+// Standard input reads from `file` from now on.
+bool ReplaceStandardInput(FILE* file) {
+#if defined(_WIN32)
+  const bool ok = _dup2(_fileno(file), _fileno(stdin)) == 0;
+#else
+  const bool ok = dup2(fileno(file), fileno(stdin)) >= 0;
+#endif
+  std::clearerr(stdin);
+  return ok;
+}
 
 bool StderrIsTerminal() {
 #if defined(_WIN32)
@@ -162,6 +174,38 @@ std::string Reason(int result, const Job& job, int error) {
   return reason;
 }
 
+// Empty when the job's input is RTF, or cannot be opened (the conversion then says why); else
+// why it is not converted. The bytes read from standard input to tell cannot be given back, so
+// its whole content is moved into a temporary file that takes standard input's place.
+std::string CheckRtfInput(const Job& job) {
+  std::string start;
+  if (!job.input.empty()) {
+    FILE* in = std::fopen(job.input.c_str(), "rb");
+    if (in == nullptr) return std::string();
+    const bool read = ReadRtfStart(in, start);
+    std::fclose(in);
+    return !read || StartsLikeRtf(start) ? std::string() : kNotRtf;
+  }
+#if defined(_WIN32)
+  _setmode(_fileno(stdin), _O_BINARY);
+#endif
+  if (!ReadRtfStart(stdin, start)) return Reason(LORVEX_INPUT_UNREADABLE, job, errno);
+  if (!StartsLikeRtf(start)) return kNotRtf;
+  FILE* spool = std::tmpfile();  // kept open: standard input reads from it until the end
+  if (spool == nullptr) return std::string("cannot hold standard input: ") + std::strerror(errno);
+  bool ok = std::fwrite(start.data(), 1, start.size(), spool) == start.size();
+  char buffer[65536];
+  size_t n;
+  while (ok && (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    ok = std::fwrite(buffer, 1, n, spool) == n;
+  }
+  if (std::ferror(stdin)) return Reason(LORVEX_INPUT_UNREADABLE, job, errno);
+  ok = ok && std::fflush(spool) == 0 && std::fseek(spool, 0, SEEK_SET) == 0 &&
+       ReplaceStandardInput(spool);
+  if (!ok) return std::string("cannot hold standard input: ") + std::strerror(errno);
+  return std::string();
+}
+
 // The one-line display of the files done, rewritten in place on a terminal.
 class Progress {
  public:
@@ -227,6 +271,7 @@ int RunConvert(int argc, char** argv) {
     const Job& job = jobs[i];
     progress.Show(i, job.name);
     std::string failure = job.error;
+    if (failure.empty()) failure = CheckRtfInput(job);
     if (failure.empty()) {
       errno = 0;
       int result =

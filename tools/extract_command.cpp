@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "lorvex.h"
 #include "option_parser.h"
+#include "rtf_start.h"
 
 namespace lorvex::cli {
 namespace {
@@ -129,6 +130,12 @@ int RunExtract(int argc, char** argv) {
   }
   const std::string inputName =
       inputPath.empty() || inputPath == "-" ? "standard input" : inputPath;
+  if (!StartsLikeRtf(document)) {
+    std::fprintf(stderr, "lorvex extract: %s: %s\n", inputName.c_str(), kNotRtf);
+    return kExitFailure;
+  }
+  // The mark is not part of the document; the library would take it for text.
+  if (document.compare(0, 3, "\xEF\xBB\xBF") == 0) document.erase(0, 3);
   if (document.size() > static_cast<size_t>(INT_MAX)) {
     std::fprintf(stderr, "lorvex extract: %s: too large\n", inputName.c_str());
     return kExitFailure;

@@ -240,3 +240,53 @@ TEST_F(ConvertCommandTest, GenericFontsAndAFailedFileAmongGoodOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files that are not RTF by their content, whatever their names.
+const struct NotRtf {
+  const char* name;
+  std::string content;
+} kNotRtfFiles[] = {
+    {"report.docx", std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml"},
+    {"report.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)},
+    {"report.pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"},
+    {"notes.rtf", "Kính gửi {\\rtf1 later}\n"},
+    {"empty.rtf", ""},
+    {"spaces.rtf", "  \r\n\t"},
+    {"upper.rtf", "{\\RTF1 x}"},
+};
+
+TEST_F(ConvertCommandTest, FilesThatAreNotRtfAreReportedAndLeftUntouched) {
+  Write("a.rtf", kVniDocument);
+  // A byte order mark and whitespace may come before the document.
+  Write("bom.rtf", std::string("\xEF\xBB\xBF \r\n") + kVniDocument);
+  std::string arguments = "--from VNI --to UNICODE --in-place a.rtf bom.rtf";
+  for (const NotRtf& file : kNotRtfFiles) {
+    Write(file.name, file.content);
+    arguments += std::string(" ") + file.name;
+  }
+  CliResult result = Run(arguments);
+  EXPECT_EQ(result.exitCode, 1);
+  for (const NotRtf& file : kNotRtfFiles) {
+    SCOPED_TRACE(file.name);
+    EXPECT_NE(result.err.find(std::string(file.name) + ": not an RTF document\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(Read(file.name) == file.content);
+  }
+  const std::string converted = MemConvert(LORVEX_VNI, LORVEX_UNICODE, kVniDocument, 0);
+  EXPECT_TRUE(Read("a.rtf") == converted);
+  EXPECT_NE(Read("bom.rtf"), std::string("\xEF\xBB\xBF \r\n") + kVniDocument);
+
+  CliResult piped = Run("--from VNI --to UNICODE -o out.rtf", &kNotRtfFiles[0].content);
+  EXPECT_EQ(piped.exitCode, 1);
+  EXPECT_EQ(piped.err, "standard input: not an RTF document\n");
+  EXPECT_FALSE(fs::exists(work_ / "out.rtf"));
+  const std::string document = kVniDocument;
+  CliResult good = Run("--from VNI --to UNICODE", &document);
+  EXPECT_EQ(good.exitCode, 0);
+  EXPECT_TRUE(good.out == converted);
+}
+
+}  // namespace

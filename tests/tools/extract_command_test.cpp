@@ -142,11 +142,37 @@ TEST_F(ExtractCommandTest, RejectsBadArgumentsAndShowsHelp) {
 
 TEST_F(ExtractCommandTest, ExtractsTextLongerThanItsFirstBuffer) {
   // 40,000 raw Windows-1252 bytes become 80,000 bytes of UTF-16 on the way to UTF-8.
-  Write("doc.rtf", std::string(40000, '\x80'));
+  Write("doc.rtf", "{\\rtf1 " + std::string(40000, '\x80') + "}");
   EXPECT_EQ(Run("doc.rtf"), 0);
   std::string euros;
   for (int i = 0; i < 40000; ++i) euros += "\xe2\x82\xac";
   EXPECT_EQ(Read("stdout.txt"), euros);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExtractCommandTest, RefusesFilesThatAreNotRtf) {
+  const struct {
+    const char* name;
+    std::string content;
+  } kFiles[] = {
+      {"zip.rtf", std::string("PK\x03\x04\x14\x00", 6)},
+      {"text.rtf", "plain text\n"},
+      {"empty.rtf", ""},
+  };
+  for (const auto& file : kFiles) {
+    SCOPED_TRACE(file.name);
+    Write(file.name, file.content);
+    EXPECT_EQ(Run(file.name), 1);
+    EXPECT_EQ(Read("stdout.txt"), "");
+    EXPECT_EQ(Read("stderr.txt"), std::string("lorvex extract: ") + file.name +
+                                      ": not an RTF document\n");
+  }
+  Write("bom.rtf", std::string("\xEF\xBB\xBF\n") + kDocument);
+  EXPECT_EQ(Run("- <bom.rtf"), 0);
+  EXPECT_EQ(Read("stdout.txt"), "Xin ch\xc3\xa0o\r\nth\xe1\xba\xbf");
 }
 
 }  // namespace
