@@ -44,10 +44,11 @@ windows:
 test-windows: windows
 	tests/windows/run_wine_tests.sh $(WINDOWS_BUILD_DIR) -j $(JOBS)
 
+# Lorvex beside glibc iconv in one process; BENCH_ARGS are passed on (sizes, --reps, --only).
 bench:
 	$(CMAKE) -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DLORVEX_BENCH=ON -DLORVEX_TESTS=OFF
 	$(CMAKE) --build $(BUILD_DIR)-bench -j $(JOBS)
-	$(BUILD_DIR)-bench/bin/lorvex_bench
+	$(BUILD_DIR)-bench/bin/lorvex_bench $(BENCH_ARGS)
 
 FORMAT_FILES = $(shell git ls-files '*.h' '*.cpp' '*.c')
 format:
