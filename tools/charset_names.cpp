@@ -4,30 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lorvex.h"
+#include "charset/charset_table.h"
 
 namespace lorvex::cli {
-
-const CharsetName kCharsetNames[] = {
-    {LORVEX_UNICODE, "UNICODE", "UCS-2,UCS2,UTF-16LE,UTF16LE,UTF-16,UTF16", "UTF-16LE units"},
-    {LORVEX_UTF8, "UTF-8", "UTF8", "UTF-8 bytes"},
-    {LORVEX_NCR_DEC, "NCR-DEC", "NCR,NCRDEC", "ASCII with &#decimal; references"},
-    {LORVEX_NCR_HEX, "NCR-HEX", "NCRHEX", "ASCII with &#xhex; references"},
-    {LORVEX_UNI_COMP, "UNI-COMP", "UNICOMP,UNICODE-COMPOSITE", "UTF-16LE, tone marks combining"},
-    {LORVEX_WINCP_1258, "WINCP-1258", "CP1258,WINDOWS-1258,WIN1258", "Windows-1258 bytes"},
-    {LORVEX_HEX_ESCAPE, "HEX-ESCAPE", "BACKSLASH-X", "Latin-1 with \\xHHHH escapes"},
-    {LORVEX_VIQR, "VIQR", "", "7-bit letters followed by mark characters"},
-    {LORVEX_UVIQR, "UVIQR", "", "VIQR mixed with UTF-8"},
-    {LORVEX_TCVN3, "TCVN3", "TCVN,ABC,TCVN-3", "one byte per character"},
-    {LORVEX_VPS, "VPS", "", "one byte per character"},
-    {LORVEX_VISCII, "VISCII", "", "one byte per character"},
-    {LORVEX_BKHCM1, "BKHCM1", "", "one byte per character"},
-    {LORVEX_VIETWARE_F, "VIETWARE-F", "VIETWAREF", "one byte per character"},
-    {LORVEX_VNI, "VNI", "", "letter byte + tone-mark byte"},
-    {LORVEX_BKHCM2, "BKHCM2", "", "letter byte + tone-mark byte"},
-    {LORVEX_VIETWARE_X, "VIETWARE-X", "VIETWAREX", "letter byte + tone-mark byte"},
-};
-const int kCharsetNameCount = static_cast<int>(sizeof kCharsetNames / sizeof kCharsetNames[0]);
 
 namespace {
 
@@ -61,7 +40,7 @@ bool ParseCharset(const std::string& text, int& id) {
     char* end = nullptr;
     long value = std::strtol(text.c_str(), &end, 10);
     if (*end != 0) return false;
-    for (const CharsetName& entry : kCharsetNames) {
+    for (const CharsetInfo& entry : kCharsetTable) {
       if (entry.id == value) {
         id = entry.id;
         return true;
@@ -69,7 +48,7 @@ bool ParseCharset(const std::string& text, int& id) {
     }
     return false;
   }
-  for (const CharsetName& entry : kCharsetNames) {
+  for (const CharsetInfo& entry : kCharsetTable) {
     if (EqualsIgnoringCase(entry.name, std::strlen(entry.name), text) ||
         InAliases(entry.aliases, text)) {
       id = entry.id;
@@ -81,7 +60,7 @@ bool ParseCharset(const std::string& text, int& id) {
 
 std::string ValidCharsetNames() {
   std::string list;
-  for (const CharsetName& entry : kCharsetNames) {
+  for (const CharsetInfo& entry : kCharsetTable) {
     if (!list.empty()) list += ", ";
     list += entry.name;
   }

@@ -1,5 +1,5 @@
-// Charset names of the command line: the names as the library documents them, the aliases a
-// user would type, and the numeric ids.
+// Charset names of the command line, read from the library's charset table: the names as the
+// library documents them, the aliases a user would type, and the numeric ids.
 #ifndef LORVEX_TOOLS_CHARSET_NAMES_H_
 #define LORVEX_TOOLS_CHARSET_NAMES_H_
 
@@ -8,16 +8,6 @@
 #include "option_parser.h"
 
 namespace lorvex::cli {
-
-struct CharsetName {
-  int id;
-  const char* name;
-  const char* aliases;  // comma-separated, may be empty
-  const char* kind;
-};
-
-extern const CharsetName kCharsetNames[];
-extern const int kCharsetNameCount;
 
 // Case-insensitive name, alias or decimal id; false when it names no charset.
 bool ParseCharset(const std::string& text, int& id);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/charset_table.h"
 #include "charset_names.h"
 #include "commands.h"
 #include "option_parser.h"
@@ -35,15 +36,14 @@ int RunCharsets(int argc, char** argv) {
   if (stop >= 0) return stop;
   if (!operands.empty()) return parser.UsageError("unexpected argument '" + operands[0] + "'");
   int width = 7;  // "ALIASES"
-  for (int i = 0; i < kCharsetNameCount; ++i) {
-    const int length = static_cast<int>(SpacedAliases(kCharsetNames[i].aliases).size());
+  for (const CharsetInfo& entry : kCharsetTable) {
+    const int length = static_cast<int>(SpacedAliases(entry.aliases).size());
     if (length > width) width = length;
   }
   std::printf("%-4s %-12s %-*s  %s\n", "ID", "NAME", width, "ALIASES", "KIND");
-  for (int i = 0; i < kCharsetNameCount; ++i) {
-    const CharsetName& entry = kCharsetNames[i];
+  for (const CharsetInfo& entry : kCharsetTable) {
     std::printf("%-4d %-12s %-*s  %s\n", entry.id, entry.name, width,
-                SpacedAliases(entry.aliases).c_str(), entry.kind);
+                SpacedAliases(entry.aliases).c_str(), entry.description);
   }
   return kExitOk;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/charset_table.h"
 #include "charset/codec_set.h"
 #include "charset/transcode.h"
 #include "charset_names.h"
@@ -39,10 +40,8 @@ bool IsUtf16(int id) { return id == LORVEX_UNICODE || id == LORVEX_UNI_COMP; }
 bool IsUtf8Based(int id) { return id == LORVEX_UTF8 || id == LORVEX_UVIQR; }
 
 const char* NameOf(int id) {
-  for (int i = 0; i < kCharsetNameCount; ++i) {
-    if (kCharsetNames[i].id == id) return kCharsetNames[i].name;
-  }
-  return "?";
+  const CharsetInfo* charset = FindCharset(id);
+  return charset != nullptr ? charset->name : "?";
 }
 
 // Length of the byte order mark that input of charset id begins with, or 0.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "api/rtf_text_source.h"
+#include "charset/charset_table.h"
 #include "charset/codec_set.h"
 #include "charset/codec_settings.h"
 #include "charset/transcode.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr int kRawDataCode = 0;         // \bin
 constexpr int kAssociatedFontCode = 6;  // \af, \pnf
 constexpr int kHighAnsiCode = 9;        // \hich
-// The RTF character set of Vietnamese (Windows-1258) text.
-constexpr int kVietnameseRtfCharset = 163;
 
 // Unicode text in the document is always read by the composite decoder, which takes
 // precomposed letters and combining marks alike; a Windows-1258 target is the composite
@@ -63,7 +62,7 @@ class Conversion final {
              CharsetCodec& targetCodec, CharsetCodec& unicodeCodec, ByteSource& input,
              ByteSink& output, int fontOption, const CodecSettings& settings)
       : source_(source),
-        target_(target),
+        targetInfo_(*FindCharset(target)),
         sourceCodec_(sourceCodec),
         targetCodec_(targetCodec),
         unicodeCodec_(unicodeCodec),
@@ -130,7 +129,7 @@ class Conversion final {
       codecId = LORVEX_UNI_COMP;
     }
     textSource_.BeginRun(unicodeRun, unitRun, codecId, decoder);
-    textSink_.rtfCharset = target_ == LORVEX_UNI_COMP ? kVietnameseRtfCharset : 0;
+    textSink_.rtfCharset = targetInfo_.fcharset;
 
     CodecSettings runSettings = settings_;
     if (reader_.fontCaps) runSettings.ToUpper = 1;
@@ -209,7 +208,7 @@ class Conversion final {
   }
 
   const CharsetId source_;
-  const CharsetId target_;
+  const CharsetInfo& targetInfo_;
   CharsetCodec& sourceCodec_;
   CharsetCodec& targetCodec_;
   CharsetCodec& unicodeCodec_;

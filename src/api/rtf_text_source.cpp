@@ -1,5 +1,6 @@
 #include "api/rtf_text_source.h"
 
+#include "charset/charset_table.h"
 #include "charset/codecs/viqr_codec.h"
 #include "lorvex.h"
 #include "rtf/control_word_table.h"
@@ -13,8 +14,8 @@ namespace {
 // The charsets whose characters can be split over formatting: composite Unicode, VIQR and the
 // letter-plus-mark charsets.
 int IsJoiningCharset(CharsetId id) {
-  return id == LORVEX_UNI_COMP || id == LORVEX_VIQR || id == LORVEX_VNI || id == LORVEX_BKHCM2 ||
-         id == LORVEX_VIETWARE_X;
+  const CharsetInfo* charset = FindCharset(id);
+  return charset != nullptr && charset->joinsAcrossFormatting;
 }
 
 // A control word that stands for a character (\par, \tab, \emdash, ...): nothing joins across

@@ -5,21 +5,12 @@
 #define LORVEX_CHARSET_CODEC_SET_H_
 
 #include "charset/charset_codec.h"
+#include "charset/charset_table.h"
 #include "charset/codec_settings.h"
 #include "charset/codecs/pattern_matcher_set.h"
 #include "charset/codecs/viqr_codec.h"
 
 namespace lorvex {
-
-// The valid charset ids, in slot order.
-constexpr CharsetId kCharsetIds[] = {0, 1, 2, 3, 4, 5, 6, 10, 11, 20, 21, 22, 23, 24, 40, 41, 42};
-constexpr int kCharsetCount = static_cast<int>(sizeof kCharsetIds / sizeof kCharsetIds[0]);
-
-// A codec instance and how to free it: the codec interface has no virtual destructor.
-struct CodecSlot {
-  CharsetCodec* codec;
-  void (*destroy)(CharsetCodec*);  // deletes codec through its concrete class
-};
 
 class CodecSet final {
  public:
@@ -35,10 +26,11 @@ class CodecSet final {
   // The flags the codecs read while they convert (the VIQR escapes and URL guard); the run loop
   // takes its own record with each run.
   CodecSettings& Settings() { return settings_; }
+  // What the VIQR codec of this set works with.
+  PatternMatcherSet& GuardPatterns() { return guardPatterns_; }
+  const VowelFlags& Vowels() const { return vowels_; }
 
  private:
-  // Creates the codec of id into slot; false when it cannot be made. Requires: id valid.
-  bool Create(CharsetId id, CodecSlot& slot);
 
   CodecSlot slots_[kCharsetCount];
   CodecSettings settings_;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "charset/charset_table.h"
 #include "font/font_tables.h"
 #include "font/unicode_fonts.h"
 #include "rtf/rtf_reader.h"
@@ -78,34 +79,8 @@ void WriteBytes(RtfWriter& writer, const char* bytes, int length) {
 }  // namespace
 
 FontTable FontTableFor(int charsetId) {
-  switch (charsetId) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 6:
-    case 10:
-      return {UnicodeFonts, kUnicodeFontsCount};
-    case 4:
-    case 5:
-      return {VietUnicodeFonts, kVietUnicodeFontsCount};
-    case 20:
-      return {Tcvn3Fonts, kTcvn3FontsCount};
-    case 21:
-      return {VpsFonts, kVpsFontsCount};
-    case 22:
-      return {VisciiFonts, kVisciiFontsCount};
-    case 23:
-      return {Bkhcm1Fonts, kBkhcm1FontsCount};
-    case 40:
-      return {VniFonts, kVniFontsCount};
-    case 41:
-      return {Bkhcm2Fonts, kBkhcm2FontsCount};
-    case 42:
-      return {VietwareXFonts, kVietwareXFontsCount};
-    default:
-      return {nullptr, 0};
-  }
+  const CharsetInfo* charset = FindCharset(charsetId);
+  return charset != nullptr ? charset->fonts : FontTable{nullptr, 0};
 }
 
 int TrimSpaces(char* text, int length) {
@@ -175,7 +150,8 @@ FontMapContext MakeFontMapContext(int sourceCharset, int targetCharset, int pref
   context.targetFonts = target.rows;
   context.reader = &reader;
   context.writer = &writer;
-  context.fcharsetValue = (targetCharset == 4 || targetCharset == 5) ? 163 : 0;
+  const CharsetInfo* targetInfo = FindCharset(targetCharset);
+  context.fcharsetValue = targetInfo != nullptr ? targetInfo->fcharset : 0;
   return context;
 }
 

@@ -4,16 +4,12 @@
 #define LORVEX_FONT_FONT_MAP_H_
 
 #include "font/font_row.h"
+#include "font/font_tables.h"
 
 namespace lorvex {
 
 class RtfReader;
 class RtfWriter;
-
-struct FontTable {
-  const FontRow* rows;  // null when count is 0
-  int count;
-};
 
 // The known fonts of a charset; no rows for a charset without a table.
 FontTable FontTableFor(int charsetId);
@@ -40,7 +36,7 @@ struct FontMapContext {
   const FontRow* targetFonts;
   RtfReader* reader;  // not owned
   RtfWriter* writer;  // not owned
-  int fcharsetValue;  // the \fcharset written for every entry: 163 for targets 4 and 5, else 0
+  int fcharsetValue;  // the \fcharset written for every entry: the target's row says which
 };
 
 // Fills every field from the two charsets.

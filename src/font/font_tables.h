@@ -7,6 +7,12 @@
 
 namespace lorvex {
 
+// The rows of one family's table.
+struct FontTable {
+  const FontRow* rows;  // null when count is 0
+  int count;
+};
+
 constexpr int kUnicodeFontsCount = 25;
 constexpr int kVietUnicodeFontsCount = 25;
 constexpr int kTcvn3FontsCount = 69;

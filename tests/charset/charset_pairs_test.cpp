@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "charset/charset_table.h"
 #include "charset/codec_set.h"
+#include "lorvex.h"
 #include "charset/tables/code_tables.h"
 #include "charset/transcode.h"
 #include "testing/vector_streams.h"
@@ -13,16 +16,16 @@
 namespace lorvex {
 namespace {
 
-struct NamedCharset {
-  CharsetId id;
-  const char* name;
-};
-const NamedCharset kCharsets[] = {
-    {0, "UNICODE"},    {1, "UTF8"},        {2, "NCR_DEC"}, {3, "NCR_HEX"},     {4, "UNI_COMP"},
-    {5, "WINCP_1258"}, {6, "HEX_ESCAPE"},  {10, "VIQR"},   {11, "UVIQR"},      {20, "TCVN3"},
-    {21, "VPS"},       {22, "VISCII"},     {23, "BKHCM1"}, {24, "VIETWARE_F"}, {40, "VNI"},
-    {41, "BKHCM2"},    {42, "VIETWARE_X"},
-};
+using NamedCharset = const CharsetInfo*;
+
+// The charset's name as a test name takes it: letters and digits only.
+std::string TestNameOf(NamedCharset charset) {
+  std::string name;
+  for (const char* c = charset->name; *c != 0; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  }
+  return name;
+}
 
 // UTF-8 samples: lower-case text every charset holds, text with capital toned letters, and
 // Windows-1252 signs, which only some one-byte charsets hold.
@@ -38,14 +41,14 @@ CodecSet& TestRegistry() {
   return registry;
 }
 
-void PrintTo(const NamedCharset& c, std::ostream* os) { *os << c.name; }
+
 
 // Whether a charset reads back every repertoire character of text as written. One-byte
 // charsets lack some characters and give some bytes to several rows; a byte shared with the
 // upper-case partner still reads as the lower-case letter. Every other charset holds them all.
 bool Holds(CharsetId id, const std::vector<uint16_t>& units) {
-  if (id < 20 || id > 24) return true;
-  const uint8_t* table = &SingleByteTables[(id - 20) * kRepertoireSize];
+  if (FindCharset(id)->family != CharsetFamily::Byte) return true;
+  const uint8_t* table = &SingleByteTables[(id - LORVEX_TCVN3) * kRepertoireSize];
   for (uint16_t u : units) {
     for (int r = 0; r < kRepertoireSize; ++r) {
       if (Repertoire[r] != u) continue;
@@ -87,8 +90,8 @@ using CharsetPair = std::pair<NamedCharset, NamedCharset>;
 
 std::vector<CharsetPair> AllPairs() {
   std::vector<CharsetPair> pairs;
-  for (const NamedCharset& from : kCharsets) {
-    for (const NamedCharset& to : kCharsets) pairs.push_back({from, to});
+  for (const CharsetInfo& from : kCharsetTable) {
+    for (const CharsetInfo& to : kCharsetTable) pairs.push_back({&from, &to});
   }
   return pairs;
 }
@@ -98,15 +101,15 @@ class CharsetPairTest : public ::testing::TestWithParam<CharsetPair> {};
 TEST_P(CharsetPairTest, SampleTextRoundTripsWhereBothCharsetsHoldIt) {
   CodecSet& registry = TestRegistry();
   CharsetCodec* utf8 = registry.GetCodec(1);
-  CharsetCodec* from = registry.GetCodec(GetParam().first.id);
-  CharsetCodec* to = registry.GetCodec(GetParam().second.id);
+  CharsetCodec* from = registry.GetCodec(GetParam().first->id);
+  CharsetCodec* to = registry.GetCodec(GetParam().second->id);
   ASSERT_NE(utf8, nullptr);
   ASSERT_NE(from, nullptr);
   ASSERT_NE(to, nullptr);
   int checked = 0;
   for (const char* sample : kSamples) {
     const std::vector<uint16_t> units = Utf16Of(sample);
-    if (!Holds(GetParam().first.id, units) || !Holds(GetParam().second.id, units)) continue;
+    if (!Holds(GetParam().first->id, units) || !Holds(GetParam().second->id, units)) continue;
     SCOPED_TRACE(sample);
     const testing::Bytes text = testing::BytesOf(sample);
     const testing::Bytes source = Convert(*utf8, *from, text);
@@ -119,8 +122,8 @@ TEST_P(CharsetPairTest, SampleTextRoundTripsWhereBothCharsetsHoldIt) {
 
 INSTANTIATE_TEST_SUITE_P(AllPairs, CharsetPairTest, ::testing::ValuesIn(AllPairs()),
                          [](const auto& info) {
-                           return std::string(info.param.first.name) + "_to_" +
-                                  info.param.second.name;
+                           return TestNameOf(info.param.first) + "_to_" +
+                                  TestNameOf(info.param.second);
                          });
 
 }  // namespace

@@ -31,8 +31,8 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 namespace lorvex {
 namespace {
 
+// Written out rather than read from the table, so that a row lost from it fails here.
 const std::set<CharsetId> kValidIds = {0, 1, 2, 3, 4, 5, 6, 10, 11, 20, 21, 22, 23, 24, 40, 41, 42};
-// The charsets whose codecs this build makes.
 const CharsetId kBuiltIds[] = {0, 1, 2, 3, 4, 5, 6, 10, 11, 20, 21, 22, 23, 24, 40, 41, 42};
 
 TEST(CodecSetTest, InvalidIdsGiveNull) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "charset/charset_table.h"
 #include "lorvex.h"
 #include "testing/tool_runs.h"
 
@@ -36,11 +37,11 @@ std::vector<CorpusDocument> CorpusDocuments() {
 }
 
 const std::vector<int>& AllCharsetIds() {
-  static const std::vector<int> ids = {
-      LORVEX_UNICODE, LORVEX_UTF8,    LORVEX_NCR_DEC, LORVEX_NCR_HEX,    LORVEX_UNI_COMP,
-      LORVEX_WINCP_1258, LORVEX_HEX_ESCAPE, LORVEX_VIQR, LORVEX_UVIQR, LORVEX_TCVN3,
-      LORVEX_VPS,     LORVEX_VISCII,  LORVEX_BKHCM1,  LORVEX_VIETWARE_F, LORVEX_VNI,
-      LORVEX_BKHCM2,  LORVEX_VIETWARE_X};
+  static const std::vector<int> ids = [] {
+    std::vector<int> all;
+    for (const CharsetInfo& charset : kCharsetTable) all.push_back(charset.id);
+    return all;
+  }();
   return ids;
 }
 
