@@ -36,6 +36,8 @@ extern "C" {
 #define LORVEX_BAD_CHARSET 2       /* a charset id names no codec, or it cannot be created */
 #define LORVEX_INPUT_UNREADABLE 3  /* the input file cannot be opened or read */
 #define LORVEX_OUTPUT_UNWRITABLE 4 /* no temporary file, or it cannot replace the output */
+#define LORVEX_NO_MEMORY 5         /* memory ran out: the output is incomplete (RtfFileConvert \
+                                      writes none) */
 #define LORVEX_WRITE_FAILED 6      /* output refused a write, or did not fit the buffer */
 
 /* Charset ids (CharsetId). All other values are invalid. */
@@ -73,26 +75,26 @@ LORVEX_API int InitLorvex(void);
  *   -1, and nothing is done. */
 
 /* Extracts the plain text of an RTF document: 8-bit bytes when wideOutput is 0, else
- * UTF-16LE units. Paragraph ends become CR LF. Results: -1, 0, 6. */
+ * UTF-16LE units. Paragraph ends become CR LF. Results: -1, 0, 5, 6. */
 LORVEX_API int RtfMemExtractText(const unsigned char* input, unsigned char* output,
                                  int* inputLength, int* outputSize, int wideOutput);
 
 /* Converts an RTF document from sourceCharset to targetCharset. fontOption 0 maps each font to
  * the target's font of the same face; any other value to the generic face only.
- * Results: -1, 0, 2, 6. */
+ * Results: -1, 0, 2, 5, 6. */
 LORVEX_API int RtfMemConvert(int sourceCharset, int targetCharset, const unsigned char* input,
                              unsigned char* output, int* inputLength, int* outputSize,
                              int fontOption);
 
 /* Converts a file to a file. A null inputPath reads standard input, a null outputPath writes
  * standard output. The output is written to a temporary file beside it and replaces it only
- * on success, so inputPath may equal outputPath. Results: 0, 2, 3, 4, 6. */
+ * on success, so inputPath may equal outputPath. Results: 0, 2, 3, 4, 5, 6. */
 LORVEX_API int RtfFileConvert(int sourceCharset, int targetCharset, const char* inputPath,
                               const char* outputPath, int fontOption);
 
 /* Converts between two open stdio streams owned by the caller (neither flushed nor closed).
  * The streams belong to the C runtime the library links. Results: -1 (a null stream), 0, 2, 3,
- * 6. */
+ * 5, 6. */
 LORVEX_API int RtfFileStreamConvert(int sourceCharset, int targetCharset, FILE* inputFile,
                                     FILE* outputFile, int fontOption);
 

@@ -163,6 +163,9 @@ std::string Reason(int result, const Job& job, int error) {
     case LORVEX_OUTPUT_UNWRITABLE:
       reason = "cannot write " + (job.output.empty() ? std::string("the output") : job.output);
       break;
+    case LORVEX_NO_MEMORY:
+      return job.output.empty() ? "out of memory; the output is incomplete"
+                                : "out of memory; " + job.output + " was left unchanged";
     case LORVEX_WRITE_FAILED:
       reason = job.output.empty() ? "writing standard output failed"
                                   : "writing " + job.output + " failed; it was left unchanged";

@@ -1,6 +1,7 @@
 // lorvex: converts the Vietnamese text of RTF documents between charsets, and extracts text.
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "commands.h"
 #include "lorvex.h"
@@ -20,9 +21,7 @@ const char kUsage[] =
     "  --help     show this help\n"
     "  --version  show the version\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (argc < 2) {
     std::fputs(kUsage, stderr);
     return lorvex::cli::kExitUsage;
@@ -52,4 +51,16 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "lorvex: unknown command '%s'\n\n%s", command, kUsage);
   return lorvex::cli::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Files are only replaced by complete conversions, so none was touched by this one.
+    std::fputs("lorvex: out of memory\n", stderr);
+    return lorvex::cli::kExitFailure;
+  }
 }

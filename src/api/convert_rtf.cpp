@@ -80,7 +80,9 @@ class Conversion final {
     reader_.NextToken();
     // Every Step passes at least the current token (a run takes its first token at least, and
     // a joined token is passed here), so the loop ends at the input's end.
-    while (reader_.token.kind != TokenKind::None) Step();
+    // After an allocation failure the reader's state is wrong: nothing more is written.
+    while (reader_.token.kind != TokenKind::None && !reader_.AllocationFailed()) Step();
+    if (reader_.AllocationFailed()) return LORVEX_NO_MEMORY;
     return output_.IsGood() ? 0 : LORVEX_WRITE_FAILED;
   }
 
@@ -234,8 +236,9 @@ int ConvertRtf(int sourceCharset, int targetCharset, ByteSource& input, ByteSink
   CharsetCodec* targetCodec = codecs.GetCodec(target);
   CharsetCodec* unicodeCodec = codecs.GetCodec(LORVEX_UNI_COMP);
   // Nothing is read or written unless every codec a run may need exists.
+  if (!CodecSet::IsCharsetId(source) || !CodecSet::IsCharsetId(target)) return LORVEX_BAD_CHARSET;
   if (sourceCodec == nullptr || targetCodec == nullptr || unicodeCodec == nullptr) {
-    return LORVEX_BAD_CHARSET;
+    return LORVEX_NO_MEMORY;
   }
   Conversion conversion(source, target, *sourceCodec, *targetCodec, *unicodeCodec, input, output,
                         fontOption, codecs.Settings());

@@ -40,7 +40,8 @@ int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
   reader.symbolFontCodePage = kSymbolCodePage;
   // A first token read with a complaint counts as any later one: the text after it is still
   // extracted.
-  for (reader.NextToken(); reader.token.kind != TokenKind::None; reader.NextToken()) {
+  for (reader.NextToken(); reader.token.kind != TokenKind::None && !reader.AllocationFailed();
+       reader.NextToken()) {
     const RtfToken& token = reader.token;
     if (token.kind != TokenKind::Text || reader.destination != RtfDestination::Normal ||
         reader.inBinary) {
@@ -59,6 +60,7 @@ int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
       if (value == kCarriageReturn) output.PutByte(kLineFeed);
     }
   }
+  if (reader.AllocationFailed()) return LORVEX_NO_MEMORY;
   return output.IsGood() ? LORVEX_OK : LORVEX_WRITE_FAILED;
 }
 

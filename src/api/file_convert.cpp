@@ -56,12 +56,19 @@ int FileConvertWith(StreamConversion convert, int sourceCharset, int targetChars
     if (input == nullptr) return LORVEX_INPUT_UNREADABLE;
     std::setvbuf(input, nullptr, _IOFBF, kFileBufferSize);
   }
-  auto closeInput = [&] {
-    if (inputPath == nullptr) return;
-    int error = errno;
-    std::fclose(input);
-    errno = error;
-  };
+  // Closed on every way out, an exception from the allocator included.
+  struct InputCloser {
+    FILE* file;
+    ~InputCloser() { Close(); }
+    void Close() {
+      if (file == nullptr) return;
+      int error = errno;
+      std::fclose(file);
+      file = nullptr;
+      errno = error;
+    }
+  } closer{inputPath == nullptr ? nullptr : input};
+  auto closeInput = [&closer] { closer.Close(); };
 
   OutputFile temporary;
   FILE* output = stdout;

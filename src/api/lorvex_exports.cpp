@@ -1,4 +1,6 @@
 // The five exports: thin noexcept wrappers, so that no exception crosses the C boundary.
+#include <new>
+
 #include "api/entry_points.h"
 #include "lorvex.h"
 
@@ -16,6 +18,8 @@ LORVEX_API int RtfMemExtractText(const unsigned char* input, unsigned char* outp
                                  int* inputLength, int* outputSize, int wideOutput) {
   try {
     return lorvex::MemExtractText(input, output, inputLength, outputSize, wideOutput);
+  } catch (const std::bad_alloc&) {
+    return LORVEX_NO_MEMORY;
   } catch (...) {
     return LORVEX_WRITE_FAILED;
   }
@@ -27,6 +31,8 @@ LORVEX_API int RtfMemConvert(int sourceCharset, int targetCharset, const unsigne
   try {
     return lorvex::MemConvert(sourceCharset, targetCharset, input, output, inputLength, outputSize,
                               fontOption);
+  } catch (const std::bad_alloc&) {
+    return LORVEX_NO_MEMORY;
   } catch (...) {
     return LORVEX_BAD_CHARSET;
   }
@@ -36,6 +42,8 @@ LORVEX_API int RtfFileConvert(int sourceCharset, int targetCharset, const char* 
                               const char* outputPath, int fontOption) {
   try {
     return lorvex::FileConvert(sourceCharset, targetCharset, inputPath, outputPath, fontOption);
+  } catch (const std::bad_alloc&) {
+    return LORVEX_NO_MEMORY;
   } catch (...) {
     return LORVEX_WRITE_FAILED;
   }
@@ -46,6 +54,8 @@ LORVEX_API int RtfFileStreamConvert(int sourceCharset, int targetCharset, FILE* 
   try {
     return lorvex::FileStreamConvert(sourceCharset, targetCharset, inputFile, outputFile,
                                      fontOption);
+  } catch (const std::bad_alloc&) {
+    return LORVEX_NO_MEMORY;
   } catch (...) {
     return LORVEX_WRITE_FAILED;
   }

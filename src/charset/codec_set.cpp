@@ -24,6 +24,8 @@ CodecSet::~CodecSet() {
   }
 }
 
+bool CodecSet::IsCharsetId(CharsetId id) { return SlotOf(id) >= 0; }
+
 CharsetCodec* CodecSet::GetCodec(CharsetId id) {
   const int index = CharsetSlot(id);
   if (index < 0) return nullptr;

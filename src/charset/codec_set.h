@@ -23,6 +23,8 @@ class CodecSet final {
   // The set's instance for id, created on the first request; null for an invalid id or when
   // memory cannot be had (the next request then tries again).
   CharsetCodec* GetCodec(CharsetId id);
+  // Whether id names a charset, so that a null GetCodec for it means memory ran out.
+  static bool IsCharsetId(CharsetId id);
   // The flags the codecs read while they convert (the VIQR escapes and URL guard); the run loop
   // takes its own record with each run.
   CodecSettings& Settings() { return settings_; }

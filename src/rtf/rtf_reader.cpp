@@ -479,7 +479,10 @@ int RtfReader::ReadFallback(bool keep, bool& ended) {
 int RtfReader::PushGroup() {
   GroupFrame* frame = new (std::nothrow) GroupFrame{
       destination, inBinary, codePage, fontNumber, fontCaps, starPending_, unicodeSkip_, groupTop_};
-  if (frame == nullptr) return ReadNoMemory;
+  if (frame == nullptr) {
+    groupAllocationFailed_ = 1;
+    return ReadNoMemory;
+  }
   groupTop_ = frame;
   if (snapshotActive_) ++groupsSinceSnapshot_;
   return ReadOk;

@@ -83,6 +83,9 @@ class RtfReader final {
   RtfReader& operator=(const RtfReader&) = delete;
 
   int NextToken();
+  // A group frame or a font record could not be allocated: what follows is read with the
+  // wrong state, so the caller's result must not be a success.
+  int AllocationFailed() const { return groupAllocationFailed_ || fonts.AllocationFailed(); }
   // Advances to the next Text token in Normal (the current one counts); 1 when standing on one
   // in code page 1250, 1252 or 1258.
   int SeekText();
@@ -178,6 +181,7 @@ class RtfReader final {
   SavedState snapshotSaved_ = {};
   int snapshotActive_ = 0;
   int groupsSinceSnapshot_ = 0;
+  int groupAllocationFailed_ = 0;
 };
 
 }  // namespace lorvex
