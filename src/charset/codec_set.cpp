@@ -24,7 +24,7 @@ CodecSet::~CodecSet() {
   }
 }
 
-bool CodecSet::IsCharsetId(CharsetId id) { return SlotOf(id) >= 0; }
+bool CodecSet::IsCharsetId(CharsetId id) { return CharsetSlot(id) >= 0; }
 
 CharsetCodec* CodecSet::GetCodec(CharsetId id) {
   const int index = CharsetSlot(id);
