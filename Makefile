@@ -7,7 +7,7 @@ LORVEX := $(BUILD_DIR)/bin/lorvex
 
 WINDOWS_BUILD_DIR ?= build-windows
 
-.PHONY: all configure build test test-tsan demo bench windows test-windows format format-check clean
+.PHONY: all configure build test test-tsan demo install bench windows test-windows format format-check clean
 
 all: build
 
@@ -33,6 +33,12 @@ demo: build
 	@mkdir -p $(dir $(DEMO_OUT))
 	$(LORVEX) convert --from TCVN3 --to UNICODE examples/tcvn3_letter.rtf -o $(DEMO_OUT)
 	$(LORVEX) extract $(DEMO_OUT)
+
+# Libraries, lorvex.h, the command, its man page, lorvex.pc, the CMake package and the Python
+# module under PREFIX (DESTDIR, when set, is put in front of it).
+PREFIX ?= /usr/local
+install: build
+	DESTDIR=$(DESTDIR) $(CMAKE) --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # Lorvex.dll, its import library, lorvex.exe and the test executables, cross-built with mingw-w64.
 windows:
