@@ -12,6 +12,7 @@
 #include "charset_names.h"
 #include "commands.h"
 #include "lorvex.h"
+#include "office_bridge.h"
 #include "option_parser.h"
 #include "rtf_start.h"
 
@@ -42,10 +43,19 @@ const char kConvertUsage[] =
     "                       (DIR is created when it does not exist)\n"
     "  --generic-fonts      map every font to the target charset's generic font\n"
     "  --quiet              no progress display\n"
+    "  --format FORMAT      write the documents as rtf, docx, odt or doc (default: each\n"
+    "                       document's own format, or the extension of -o OUT)\n"
+    "  --soffice PATH       the LibreOffice program (default: $LORVEX_SOFFICE, or soffice\n"
+    "                       on PATH)\n"
+    "  --office-timeout SECONDS\n"
+    "                       how long LibreOffice may take over one document (default 120)\n"
     "  -h, --help           show this help\n"
     "\n"
     "Several files need --in-place or --output-dir. An output file is replaced only by a\n"
-    "complete conversion. 'lorvex charsets' lists the charset names.\n";
+    "complete conversion. 'lorvex charsets' lists the charset names.\n"
+    "\n"
+    "Word and LibreOffice documents (.doc, .docx, .odt; .wpd and .sxw to read) are converted\n"
+    "through LibreOffice (libreoffice-writer), run in the background with a profile of its own.\n";
 
 struct Options {
   int from = -1;
@@ -56,6 +66,7 @@ struct Options {
   std::string outputDir;
   bool genericFonts = false;
   bool quiet = false;
+  OfficeSettings office;
 };
 
 // One conversion: a null path stands for standard input or output.
@@ -95,6 +106,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
   parser.Value("--output-dir", nullptr, options.outputDir);
   parser.Flag("--generic-fonts", nullptr, options.genericFonts);
   parser.Flag("--quiet", "-q", options.quiet);
+  AddOfficeOptions(parser, options.office);
   const int stop = parser.Parse(argc, argv, options.files);
   if (stop >= 0) return stop == kExitOk ? -1 : stop;
   auto UsageError = [&parser](const std::string& message) { return parser.UsageError(message); };
@@ -136,6 +148,9 @@ std::vector<Job> PlanJobs(const Options& options) {
         job.output = file;
       } else if (!options.outputDir.empty()) {
         std::string base = fs::path(file).filename().string();
+        if (!base.empty() && !options.office.format.empty()) {
+          base = WithExtension(base, *FormatNamed(options.office.format));
+        }
         job.output = (fs::path(options.outputDir) / base).string();
         if (base.empty()) {
           job.error = "names no file";
@@ -269,19 +284,33 @@ int RunConvert(int argc, char** argv) {
 
   Progress progress(jobs.size() > 1 && !options.quiet && StderrIsTerminal(), jobs.size());
   int fontOption = options.genericFonts ? 1 : 0;
+  auto ConvertRtf = [&](const Job& job) {
+    errno = 0;
+    int result =
+        RtfFileConvert(options.from, options.to, job.input.empty() ? nullptr : job.input.c_str(),
+                       job.output.empty() ? nullptr : job.output.c_str(), fontOption);
+    int error = errno;
+    return result == LORVEX_OK ? std::string() : Reason(result, job, error);
+  };
+  // Word processor documents go through LibreOffice together, before the RTF files.
+  OfficeBridge office(options.office);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (jobs[i].error.empty()) office.Take(i, jobs[i].input, jobs[i].output, options.inPlace);
+  }
+  office.Run([&](const std::string& input, const std::string& output) {
+    return ConvertRtf({input, output, input, ""});
+  });
   int exitCode = kExitOk;
   for (size_t i = 0; i < jobs.size(); ++i) {
     const Job& job = jobs[i];
     progress.Show(i, job.name);
     std::string failure = job.error;
-    if (failure.empty()) failure = CheckRtfInput(job);
-    if (failure.empty()) {
-      errno = 0;
-      int result =
-          RtfFileConvert(options.from, options.to, job.input.empty() ? nullptr : job.input.c_str(),
-                         job.output.empty() ? nullptr : job.output.c_str(), fontOption);
-      int error = errno;
-      if (result != LORVEX_OK) failure = Reason(result, job, error);
+    const std::string* officeFailure = office.Failure(i);
+    if (officeFailure != nullptr) {
+      failure = *officeFailure;
+    } else {
+      if (failure.empty()) failure = CheckRtfInput(job);
+      if (failure.empty()) failure = ConvertRtf(job);
     }
     if (!failure.empty()) {
       progress.Clear();

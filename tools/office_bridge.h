@@ -1,0 +1,85 @@
+// lorvex convert's way through LibreOffice for word processor documents (.doc, .docx, .odt,
+// and .wpd, .sxw to read): LibreOffice turns each into RTF, the library converts the RTF, and
+// LibreOffice writes the result in the document's own format or the one asked for. All of it
+// happens in a private directory (with LibreOffice's own user profile, so that a LibreOffice
+// the user has open is never touched) that is removed when the batch is done.
+#ifndef LORVEX_TOOLS_OFFICE_BRIDGE_H_
+#define LORVEX_TOOLS_OFFICE_BRIDGE_H_
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "office_formats.h"
+#include "option_parser.h"
+
+namespace lorvex::cli {
+
+struct OfficeSettings {
+  std::string soffice;       // --soffice; empty: $LORVEX_SOFFICE, else soffice on PATH
+  std::string format;        // --format; empty: the output's extension or the input's format
+  int timeoutSeconds = 120;  // how long LibreOffice may spend on one document
+};
+
+// The options of the bridge, each one line in parser.
+void AddOfficeOptions(OptionParser& parser, OfficeSettings& settings);
+
+class OfficeBridge final {
+ public:
+  // Converts the RTF file input (empty: standard input) into the RTF file output; returns why
+  // it failed, or "".
+  using RtfConverter =
+      std::function<std::string(const std::string& input, const std::string& output)>;
+
+  explicit OfficeBridge(const OfficeSettings& settings) : settings_(settings) {}
+  ~OfficeBridge();
+  OfficeBridge(const OfficeBridge&) = delete;
+  OfficeBridge& operator=(const OfficeBridge&) = delete;
+
+  // Takes the conversion of input (empty: standard input) into output (empty: standard
+  // output) when it needs LibreOffice: a word processor document, or RTF to be written in
+  // another format. false leaves it to the RTF conversion.
+  bool Take(size_t job, const std::string& input, const std::string& output, bool inPlace);
+  // Converts every document taken, with one LibreOffice process for all that it reads and one
+  // for each format it writes.
+  void Run(const RtfConverter& convert);
+  // Why the job failed ("" when it was converted); null for a job not taken.
+  const std::string* Failure(size_t job) const;
+
+ private:
+  struct Document {
+    size_t job;
+    std::string input, output;
+    const OfficeFormat* source;
+    const OfficeFormat* target;
+    bool inPlace;
+    std::string rtf;     // the RTF that the library converts
+    std::string result;  // the finished document in the private directory
+    std::string failure;
+  };
+  // One file that LibreOffice converts: from, into the file to.
+  struct Step {
+    Document* document;
+    std::string from, to;
+  };
+
+  std::string FormatProblem(const Document& document) const;
+  bool MakeDirectory(std::string& error);
+  void RemoveDirectory();
+  std::string Path(const std::string& name) const;
+  // Runs LibreOffice over steps, converting to convertTo into outputDir; failedAs says what
+  // did not happen ("read it", "write it as .docx"). Steps that fail get their failure set.
+  void RunOffice(std::vector<Step>& steps, const char* convertTo, const std::string& outputDir,
+                 const std::string& failedAs);
+  std::string Place(const Document& document) const;
+
+  OfficeSettings settings_;
+  std::string soffice_;
+  std::string directory_;  // the private directory; empty until made
+  std::vector<Document> documents_;
+  int interruptedBy_ = 0;
+};
+
+}  // namespace lorvex::cli
+
+#endif  // LORVEX_TOOLS_OFFICE_BRIDGE_H_
