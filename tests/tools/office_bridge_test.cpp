@@ -1,0 +1,430 @@
+// Word and LibreOffice documents through lorvex convert. The documents are made here by
+// LibreOffice from legacy RTF documents, and the converted ones are read back by LibreOffice
+// as text; LibreOffice runs a few times for many documents, since it starts slowly.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lorvex.h"
+#include "testing/tool_runs.h"
+
+#if !defined(_WIN32)
+#include <signal.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using lorvex::testing::CliResult;
+using lorvex::testing::ExitCode;
+using lorvex::testing::ReadFile;
+using lorvex::testing::WriteFile;
+
+// The paragraphs of every test document, with ư, ơ, đ and all five tones in both cases.
+const char* const kParagraphs[] = {
+    "Báo cáo tổng kết năm học",
+    "Trường Đại học Sư phạm Hà Nội",
+    "Những người ở lại: Nguyễn Thị Ưng, Phạm Văn Ước, Lê Thủy Tiên",
+    "GIẤY MỜI HỌP PHỤ HUYNH CUỐI KỲ",
+};
+
+std::string ExpectedText() {
+  std::string text;
+  for (const char* paragraph : kParagraphs) text += std::string(paragraph) + "\n";
+  return text;
+}
+
+// A UTF-8 RTF document of the paragraphs converted by the library to charset: the legacy
+// document a user would have, with the charset's own fonts.
+std::string LegacyRtf(int charset) {
+  std::string unicode = "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}}\\f0 ";
+  for (const char* paragraph : kParagraphs) unicode += std::string(paragraph) + "\\par\n";
+  unicode += "}";
+  std::vector<unsigned char> input(unicode.begin(), unicode.end());
+  std::vector<unsigned char> output(unicode.size() * 16 + 1024);
+  int inputLength = static_cast<int>(input.size());
+  int outputSize = static_cast<int>(output.size());
+  InitLorvex();
+  if (RtfMemConvert(LORVEX_UTF8, charset, input.data(), output.data(), &inputLength, &outputSize,
+                    0) != LORVEX_OK) {
+    return "";
+  }
+  return std::string(output.begin(), output.begin() + (outputSize - 1));
+}
+
+bool HasProgram(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// LibreOffice's text of a document read as UTF-8 text, with one LF after each paragraph.
+std::string NormalizedText(std::string text) {
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  std::string lines;
+  for (char c : text) {
+    if (c != '\r') lines += c;
+  }
+  if (!lines.empty() && lines.back() != '\n') lines += '\n';
+  return lines;
+}
+
+class OfficeBridgeTest : public ::testing::Test {
+ protected:
+  // The documents made once by LibreOffice for every test: "vni.docx", "vni.doc", "vni.odt".
+  static void SetUpTestSuite() {
+#if !defined(_WIN32)
+    if (!HasProgram("soffice")) return;
+    char name[] = "/tmp/lorvex-office-documents-XXXXXX";
+    if (mkdtemp(name) == nullptr) return;
+    documents_ = new fs::path(name);
+    const struct {
+      const char* name;
+      int charset;
+    } kCharsets[] = {{ "vni", LORVEX_VNI }};
+    std::string sources;
+    for (const auto& charset : kCharsets) {
+      const fs::path rtf = *documents_ / (std::string(charset.name) + ".rtf");
+      WriteFile(rtf.string(), LegacyRtf(charset.charset));
+      sources += " '" + rtf.string() + "'";
+    }
+    for (const char* format : {"docx", "doc", "odt"}) {
+      Office(std::string("--convert-to ") + format + " --outdir '" + documents_->string() + "'" +
+             sources);
+    }
+#endif
+  }
+  static void TearDownTestSuite() {
+    if (documents_ == nullptr) return;
+    fs::remove_all(*documents_);
+    delete documents_;
+    documents_ = nullptr;
+  }
+
+  void SetUp() override {
+#if defined(_WIN32)
+    GTEST_SKIP() << "runs the tool through a POSIX shell";
+#else
+    char name[] = "/tmp/lorvex-office-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root_ = name;
+    work_ = root_ / "work";
+    temporary_ = root_ / "tmp";
+    fs::create_directory(work_);
+    fs::create_directory(temporary_);
+#endif
+  }
+  void TearDown() override {
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+
+  void NeedOffice() {
+    if (documents_ == nullptr) GTEST_SKIP() << "needs LibreOffice (soffice on PATH)";
+  }
+
+  // Runs soffice with a profile of its own over the arguments, quietly.
+  static void Office(const std::string& arguments) {
+    const std::string profile = (*documents_ / "profile").string();
+    std::system(("soffice -env:UserInstallation=file://" + profile + " --headless --norestore " +
+                 arguments + " >/dev/null 2>&1")
+                    .c_str());
+  }
+
+  // Copies a document made for the suite into the work directory.
+  void Copy(const std::string& document, const std::string& as) const {
+    fs::copy_file(*documents_ / document, work_ / as, fs::copy_options::overwrite_existing);
+  }
+
+  // The text of each document, read by LibreOffice (one run for all).
+  std::map<std::string, std::string> TextsOf(const std::vector<std::string>& names) const {
+    const fs::path read = root_ / "read";
+    const fs::path text = root_ / "text";
+    fs::create_directories(read);
+    std::string files;
+    std::map<std::string, std::string> texts;
+    for (const std::string& name : names) {
+      // Numbered, since two documents of one base name would give one text file.
+      const fs::path copy =
+          read / (std::to_string(texts.size()) + "-" + fs::path(name).filename().string());
+      fs::copy_file(work_ / name, copy);
+      files += " '" + copy.string() + "'";
+      texts[name] = fs::path(copy).replace_extension(".txt").filename().string();
+    }
+    Office("--convert-to 'txt:Text (encoded):UTF8' --outdir '" + text.string() + "'" + files);
+    for (auto& [name, textName] : texts)
+      textName = NormalizedText(ReadFile((text / textName).string()));
+    fs::remove_all(read);
+    fs::remove_all(text);
+    return texts;
+  }
+
+  // Runs "lorvex convert ARGS" in the work directory with TMPDIR set to a directory of its own;
+  // environment, when given, is put before the command ("env -u X PATH=...").
+  CliResult Run(const std::string& arguments, const std::string& environment = "") const {
+    const std::string command = "cd '" + work_.string() + "' && TMPDIR='" + temporary_.string() +
+                                "' " + environment + " " + LORVEX_CLI_PATH + " convert " +
+                                arguments + " >'" + (root_ / "stdout").string() + "' 2>'" +
+                                (root_ / "stderr").string() + "'";
+    const int status = std::system(command.c_str());
+    return {ExitCode(status), ReadFile((root_ / "stdout").string()),
+            ReadFile((root_ / "stderr").string())};
+  }
+
+  std::set<std::string> Names(const fs::path& dir) const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  static fs::path* documents_;
+  fs::path root_;
+  fs::path work_;
+  fs::path temporary_;  // the tool's TMPDIR: empty again after every run
+};
+
+fs::path* OfficeBridgeTest::documents_ = nullptr;
+
+// What the start of a document of each format shows.
+bool IsFormat(const std::string& data, const std::string& extension) {
+  if (extension == "docx")
+    return data.rfind("PK", 0) == 0 && data.find("word/document.xml") != std::string::npos;
+  if (extension == "odt") {
+    return data.rfind("PK", 0) == 0 &&
+           data.find("application/vnd.oasis.opendocument.text") != std::string::npos;
+  }
+  if (extension == "doc") return data.rfind("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 0) == 0;
+  if (extension == "rtf") return data.rfind("{\\rtf", 0) == 0;
+  return false;
+}
+
+TEST_F(OfficeBridgeTest, ConvertsWordAndOpenDocumentsInTheirOwnFormat) {
+  NeedOffice();
+  struct Case {
+    const char* document;
+    const char* from;
+  };
+  const Case kCases[] = {
+      {"vni.docx", "VNI"},
+      {"vni.doc", "VNI"},
+      {"vni.odt", "VNI"},
+  };
+  std::map<std::string, std::vector<std::string>> byCharset;
+  for (const Case& c : kCases) {
+    Copy(c.document, c.document);
+    byCharset[c.from].push_back(c.document);
+  }
+  std::vector<std::string> outputs;
+  for (const auto& [from, documents] : byCharset) {
+    std::string files;
+    for (const std::string& document : documents) files += " " + document;
+    CliResult result = Run("--from " + from + " --to UNICODE --output-dir out" + files);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    for (const std::string& document : documents) outputs.push_back("out/" + document);
+  }
+  const std::map<std::string, std::string> texts = TextsOf(outputs);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.document);
+    const std::string output = std::string("out/") + c.document;
+    EXPECT_TRUE(IsFormat(ReadFile((work_ / output).string()),
+                         fs::path(output).extension().string().substr(1)));
+    EXPECT_EQ(texts.at(output), ExpectedText());
+    // The original is untouched.
+    EXPECT_EQ(ReadFile((work_ / c.document).string()),
+              ReadFile((*documents_ / c.document).string()));
+  }
+  EXPECT_TRUE(Names(temporary_).empty());
+}
+
+TEST_F(OfficeBridgeTest, WritesTheFormatAskedForInPlaceToAFileOrToStandardOutput) {
+  NeedOffice();
+  Copy("vni.docx", "in-place.docx");
+  Copy("vni.odt", "as-rtf.odt");
+  Copy("vni.doc", "to-odt.doc");
+  Copy("vni.docx", "stdout.docx");
+  WriteFile((work_ / "legacy.rtf").string(), LegacyRtf(LORVEX_VNI));
+  struct Case {
+    const char* arguments;
+    const char* output;  // the document written, read back by LibreOffice
+    const char* format;
+  };
+  const Case kCases[] = {
+      {"--in-place in-place.docx", "in-place.docx", "docx"},
+      {"--format rtf --output-dir out as-rtf.odt", "out/as-rtf.rtf", "rtf"},
+      {"to-odt.doc -o odt/converted.odt", "odt/converted.odt", "odt"},
+      {"--format docx --output-dir out legacy.rtf", "out/legacy.docx", "docx"},
+  };
+  fs::create_directory(work_ / "odt");
+  std::vector<std::string> outputs;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    CliResult result = Run(std::string("--from VNI --to UNICODE ") + c.arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(IsFormat(ReadFile((work_ / c.output).string()), c.format));
+    outputs.push_back(c.output);
+  }
+  CliResult toStdout = Run("--from VNI --to UNICODE stdout.docx");
+  EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
+  WriteFile((work_ / "from-stdout.docx").string(), toStdout.out);
+  outputs.push_back("from-stdout.docx");
+  for (const auto& [output, text] : TextsOf(outputs)) {
+    SCOPED_TRACE(output);
+    EXPECT_EQ(text, ExpectedText());
+  }
+  EXPECT_TRUE(Names(temporary_).empty());
+}
+
+TEST_F(OfficeBridgeTest, DocumentsLibreOfficeCannotReadAreReportedAndLeftUntouched) {
+  NeedOffice();
+  std::string truncated = ReadFile((*documents_ / "vni.docx").string());
+  truncated.resize(truncated.size() / 2);
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"random.docx", std::string("\x13\x9a\x00\xfe garbage bytes", 19), "not a .docx document"},
+      {"text.odt", "plain text, no document", "not a .odt document"},
+      {"empty.doc", "", "not a .doc document"},
+      {"truncated.docx", truncated, "LibreOffice cannot read it"},
+      {"zip.docx", std::string("PK\x03\x04 not really a zip", 22), "LibreOffice cannot read it"},
+  };
+  std::string files;
+  for (const Case& c : kCases) {
+    WriteFile((work_ / c.name).string(), c.content);
+    files += std::string(" ") + c.name;
+  }
+  Copy("vni.docx", "good.docx");
+  const std::string good = ReadFile((work_ / "good.docx").string());
+  CliResult result = Run("--from VNI --to UNICODE --in-place" + files + " good.docx");
+  EXPECT_EQ(result.exitCode, 1);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(result.err.find(std::string(c.name) + ": " + c.message + "\n"), std::string::npos)
+        << result.err;
+    EXPECT_TRUE(ReadFile((work_ / c.name).string()) == c.content);
+  }
+  // The batch went on: the good document was converted in place.
+  EXPECT_EQ(result.err.find("good.docx"), std::string::npos) << result.err;
+  EXPECT_NE(ReadFile((work_ / "good.docx").string()), good);
+  std::set<std::string> names = {"good.docx"};
+  for (const Case& c : kCases) names.insert(c.name);
+  EXPECT_EQ(Names(work_), names);
+  EXPECT_TRUE(Names(temporary_).empty());
+}
+
+TEST_F(OfficeBridgeTest, ADocumentThatHangsLibreOfficeFailsAloneAndNothingIsLeftRunning) {
+  NeedOffice();
+  // A LibreOffice that hangs, with a child of its own, on any document holding the marker.
+  const fs::path pids = root_ / "pids";
+  const fs::path office = root_ / "hanging-soffice";
+  WriteFile(office.string(),
+            "#!/bin/sh\n"
+            "for a in \"$@\"; do\n"
+            "  if [ -f \"$a\" ] && grep -q LORVEX-HANG \"$a\"; then\n"
+            "    sleep 600 & echo $! >> '" +
+                pids.string() +
+                "'; wait\n"
+                "  fi\n"
+                "done\n"
+                "exec soffice \"$@\"\n");
+  fs::permissions(office, fs::perms::owner_all);
+  Copy("vni.docx", "first.docx");
+  WriteFile((work_ / "hangs.docx").string(), "PK\x03\x04 LORVEX-HANG");
+  Copy("vni.doc", "last.doc");
+  CliResult result = Run("--soffice '" + office.string() +
+                         "' --office-timeout 2 --from VNI --to UNICODE --output-dir out "
+                         "first.docx hangs.docx last.doc");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "hangs.docx: LibreOffice did not finish it within 2 seconds\n");
+  EXPECT_EQ(Names(work_ / "out"), (std::set<std::string>{"first.docx", "last.doc"}));
+  const std::map<std::string, std::string> texts = TextsOf({"out/first.docx", "out/last.doc"});
+  for (const auto& [output, text] : texts) EXPECT_EQ(text, ExpectedText()) << output;
+
+  // Every process the hanging LibreOffice started was killed with it.
+  std::ifstream in(pids);
+  int count = 0;
+  for (long pid; in >> pid; ++count) {
+    SCOPED_TRACE(pid);
+    // A killed process may wait a moment to be reaped (a zombie is dead too).
+    bool gone = false;
+    for (int attempt = 0; attempt < 100 && !gone; ++attempt) {
+      std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+      const size_t close = stat.rfind(')');
+      gone = stat.empty() || (close != std::string::npos && close + 2 < stat.size() &&
+                              (stat[close + 2] == 'Z' || stat[close + 2] == 'X'));
+      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(gone);
+  }
+  EXPECT_GE(count, 1);
+  EXPECT_TRUE(Names(temporary_).empty());
+}
+
+TEST_F(OfficeBridgeTest, WithoutLibreOfficeEachOfficeFileIsReportedAndRtfStillConverts) {
+  // No LibreOffice needed: PATH without soffice.
+  const std::string kDocx("PK\x03\x04 a document", 16);
+  WriteFile((work_ / "report.docx").string(), kDocx);
+  WriteFile((work_ / "notes.rtf").string(), LegacyRtf(LORVEX_VNI));
+  struct Case {
+    const char* arguments;
+    const char* err;
+  };
+  const Case kCases[] = {
+      {"--output-dir out report.docx notes.rtf",
+       "report.docx: needs LibreOffice (soffice) to convert .docx; install libreoffice-writer\n"},
+      {"--format odt --output-dir odt notes.rtf",
+       "notes.rtf: needs LibreOffice (soffice) to write .odt; install libreoffice-writer\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    CliResult result = Run(std::string("--from VNI --to UNICODE ") + c.arguments,
+                           "env -u LORVEX_SOFFICE PATH=/nonexistent");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, c.err);
+  }
+  EXPECT_EQ(Names(work_ / "out"), (std::set<std::string>{"notes.rtf"}));
+  EXPECT_TRUE(Names(work_ / "odt").empty());
+  EXPECT_EQ(ReadFile((work_ / "report.docx").string()), kDocx);
+  EXPECT_TRUE(Names(temporary_).empty());
+}
+
+TEST_F(OfficeBridgeTest, FormatsThatCannotBeWrittenAreRefused) {
+  // Refused before LibreOffice is looked for.
+  WriteFile((work_ / "a.docx").string(), std::string("PK\x03\x04 a document", 16));
+  WriteFile((work_ / "old.wpd").string(), "\xFFWPC a document");
+  struct Case {
+    const char* arguments;
+    int exitCode;
+    const char* err;
+  };
+  const Case kCases[] = {
+      {"--format pdf a.docx", 2, "unknown format 'pdf' for --format (valid: rtf, docx, odt, doc)"},
+      {"--format wpd a.docx", 2, "unknown format 'wpd'"},
+      {"--office-timeout 0 a.docx", 2, "--office-timeout takes a number of seconds"},
+      {"--in-place --format odt a.docx", 1,
+       "a.docx: --in-place keeps the document's format; write .odt with --output-dir or -o\n"},
+      {"--in-place old.wpd", 1, "old.wpd: LibreOffice cannot write .wpd; choose one of --format"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    CliResult result = Run(std::string("--from VNI --to UNICODE ") + c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    EXPECT_EQ(Names(work_), (std::set<std::string>{"a.docx", "old.wpd"}));
+  }
+}
+
+}  // namespace
