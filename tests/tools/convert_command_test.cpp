@@ -243,18 +243,20 @@ TEST_F(ConvertCommandTest, GenericFontsAndAFailedFileAmongGoodOnes) {
 
 namespace {
 
-// Files that are not RTF by their content, whatever their names.
+// Files that are not RTF by their content, whatever their names; a damaged Word document is
+// LibreOffice's to read, and fails there (or for want of LibreOffice) with its own reason.
 const struct NotRtf {
   const char* name;
   std::string content;
+  bool office;
 } kNotRtfFiles[] = {
-    {"report.docx", std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml"},
-    {"report.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)},
-    {"report.pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"},
-    {"notes.rtf", "Kính gửi {\\rtf1 later}\n"},
-    {"empty.rtf", ""},
-    {"spaces.rtf", "  \r\n\t"},
-    {"upper.rtf", "{\\RTF1 x}"},
+    {"report.docx", std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml", true},
+    {"report.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10), true},
+    {"report.pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n", false},
+    {"notes.rtf", "Kính gửi {\\rtf1 later}\n", false},
+    {"empty.rtf", "", false},
+    {"spaces.rtf", "  \r\n\t", false},
+    {"upper.rtf", "{\\RTF1 x}", false},
 };
 
 TEST_F(ConvertCommandTest, FilesThatAreNotRtfAreReportedAndLeftUntouched) {
@@ -270,7 +272,8 @@ TEST_F(ConvertCommandTest, FilesThatAreNotRtfAreReportedAndLeftUntouched) {
   EXPECT_EQ(result.exitCode, 1);
   for (const NotRtf& file : kNotRtfFiles) {
     SCOPED_TRACE(file.name);
-    EXPECT_NE(result.err.find(std::string(file.name) + ": not an RTF document\n"),
+    const std::string line = std::string(file.name) + ": not an RTF document\n";
+    EXPECT_NE(result.err.find(file.office ? std::string(file.name) + ": " : line),
               std::string::npos)
         << result.err;
     EXPECT_TRUE(Read(file.name) == file.content);
