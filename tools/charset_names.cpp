@@ -58,6 +58,11 @@ bool ParseCharset(const std::string& text, int& id) {
   return false;
 }
 
+const char* CharsetDisplayName(int id) {
+  const CharsetInfo* charset = FindCharset(id);
+  return charset != nullptr ? charset->name : "?";
+}
+
 std::string ValidCharsetNames() {
   std::string list;
   for (const CharsetInfo& entry : kCharsetTable) {

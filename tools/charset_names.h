@@ -11,6 +11,8 @@ namespace lorvex::cli {
 
 // Case-insensitive name, alias or decimal id; false when it names no charset.
 bool ParseCharset(const std::string& text, int& id);
+// The name of a charset id, "?" for none.
+const char* CharsetDisplayName(int id);
 // One line for an error message: "UNICODE, UTF-8, ..." (the valid names).
 std::string ValidCharsetNames();
 // The handler of a charset option such as --from: a name, an alias or an id, stored in id.

@@ -1,19 +1,64 @@
-// File input and output of the command line tool.
+// Streamed input and output of the commands: files are read and written through the library's
+// streams, in constant memory.
 #ifndef LORVEX_TOOLS_CLI_IO_H_
 #define LORVEX_TOOLS_CLI_IO_H_
 
+#include <cstdio>
 #include <string>
+
+#include "platform/output_file.h"
+#include "stream/file_byte_sink.h"
+#include "stream/file_byte_source.h"
 
 namespace lorvex::cli {
 
-// Reads a whole file, or standard input for "-" or an empty path. On failure returns false
-// and sets error to one line naming the file and the reason.
-bool ReadAll(const std::string& path, std::string& data, std::string& error);
+// True for the names of standard input or output: "-" or empty.
+inline bool IsStandardStream(const std::string& path) { return path.empty() || path == "-"; }
 
-// Writes data whole to path, or to standard output for "-" or an empty path. A file is
-// written to a temporary file in its directory and renamed over the path only when complete,
-// so a failure leaves no partial output behind.
-bool WriteAll(const std::string& path, const std::string& data, std::string& error);
+// An input file, or standard input, open for binary reading.
+class InputFile final {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // False with error set to "NAME: reason" when the file cannot be opened.
+  bool Open(const std::string& path, std::string& error);
+  ByteSource& source() { return source_; }
+  // How messages name the input: the path, or "<stdin>".
+  const std::string& name() const { return name_; }
+  // Non-zero errno when reading failed (rather than reaching the end).
+  int ReadError() const { return source_.ReadFailed() ? source_.ReadErrno() : 0; }
+
+ private:
+  FILE* file_ = nullptr;
+  bool owned_ = false;
+  std::string name_;
+  FileByteSource source_;
+};
+
+// Standard output, or a file that is replaced only by complete output.
+class OutputTarget final {
+ public:
+  OutputTarget() = default;
+  OutputTarget(const OutputTarget&) = delete;
+  OutputTarget& operator=(const OutputTarget&) = delete;
+
+  // False with error set when the file's temporary cannot be created.
+  bool Open(const std::string& path, std::string& error);
+  ByteSink& sink() { return sink_; }
+  // Flushes and puts a file in its place; false with error set when the output failed.
+  bool Commit(std::string& error);
+  // A file is left as it was; bytes already given to standard output stay written.
+  void Discard();
+
+ private:
+  std::string path_;
+  bool standard_ = true;
+  OutputFile file_;
+  FileByteSink sink_;
+};
 
 }  // namespace lorvex::cli
 

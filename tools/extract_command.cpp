@@ -1,10 +1,19 @@
-// lorvex extract: the plain text of an RTF document, as UTF-8, UTF-16LE or the library's bytes.
-#include <climits>
+// lorvex extract: the plain text of an RTF document, streamed from the document to the output
+// in constant memory: UTF-8 by default, any charset, or the document's own 8-bit bytes.
+#include <cinttypes>
+#include <cstdint>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "api/extract_text.h"
+#include "charset/codec_set.h"
+#include "charset/codecs/ucs2_codec.h"
+#include "charset/plain_text.h"
+#include "charset/tables/code_tables.h"
+#include "charset_names.h"
 #include "cli_io.h"
 #include "commands.h"
 #include "lorvex.h"
@@ -15,149 +24,160 @@ namespace lorvex::cli {
 namespace {
 
 const char kExtractUsage[] =
-    "Usage: lorvex extract [FILE|-] [-o OUT] [--encoding utf-8|utf-16le|bytes]\n"
+    "Usage: lorvex extract [FILE|-] [-o OUT] [--encoding CHARSET|bytes] [--crlf] [--raw]\n"
     "\n"
-    "Prints the plain text of an RTF document (standard input when FILE is - or absent).\n"
-    "  -o, --output OUT   write to OUT instead of standard output\n"
-    "  --encoding ENC     utf-8 (default), utf-16le, or bytes (the document's 8-bit text)\n"
-    "  --help             show this help\n";
+    "Prints the plain text of an RTF document (standard input when FILE is - or absent),\n"
+    "with LF line ends and letters precomposed (NFC).\n"
+    "  -o, --output OUT    write to OUT instead of standard output\n"
+    "  --encoding CHARSET  UTF-8 (default), UTF-16LE, any charset 'lorvex charsets' lists,\n"
+    "                      or bytes (the document's 8-bit text as it stands)\n"
+    "  --crlf              end lines with CR LF\n"
+    "  --raw               keep the characters as the document has them (no composition)\n"
+    "  -h, --help          show this help\n";
 
-enum class Encoding { Utf8, Utf16Le, Bytes };
+constexpr int kCarriageReturn = 0x0D;
+constexpr int kLineFeed = 0x0A;
 
-bool ParseEncoding(const char* name, Encoding& encoding) {
-  struct Entry {
-    const char* name;
-    Encoding encoding;
-  };
-  const Entry kEncodings[] = {
-      {"utf-8", Encoding::Utf8}, {"utf-16le", Encoding::Utf16Le}, {"bytes", Encoding::Bytes}};
-  for (const Entry& entry : kEncodings) {
-    if (std::strcmp(name, entry.name) == 0) {
-      encoding = entry.encoding;
-      return true;
-    }
+// Characters the chosen charset lacks are written as its substitute and counted.
+class SubstitutionCounter final : public TextProblemHandler {
+ public:
+  bool OnProblem(const TextProblem&) override {
+    ++count_;
+    return true;
   }
-  return false;
-}
+  uint64_t count() const { return count_; }
 
-// A \u pair of surrogates is one character; a lone surrogate has no UTF-8 form and becomes
-// U+FFFD, so the output is always valid UTF-8.
-std::string UnitsToUtf8(const std::vector<unsigned char>& bytes, size_t units) {
-  constexpr unsigned kReplacement = 0xFFFD;
-  std::string out;
-  out.reserve(units);
-  for (size_t i = 0; i < units; ++i) {
-    unsigned u = bytes[2 * i] | (bytes[2 * i + 1] << 8);
-    if (u >= 0xD800 && u <= 0xDFFF) {
-      const unsigned next = i + 1 < units ? (bytes[2 * i + 2] | (bytes[2 * i + 3] << 8)) : 0;
-      if (u <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
-        u = 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00);
-        ++i;
-      } else {
-        u = kReplacement;
-      }
-    }
-    if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else if (u < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (u >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-  }
-  return out;
-}
+ private:
+  uint64_t count_ = 0;
+};
 
-// Extracts into a buffer grown to the size the library asks for. False when the text
-// cannot be held.
-bool ExtractAll(const std::string& document, int wide, std::vector<unsigned char>& text,
-                int& length) {
-  std::vector<unsigned char> input(document.begin(), document.end());
-  // The text is rarely larger than the document; a larger one is extracted again in full.
-  const size_t kFirstCapacityLimit = 1 << 16;
-  size_t capacity = input.size() * (wide ? 2 : 1) + 16;
-  if (capacity > kFirstCapacityLimit) capacity = kFirstCapacityLimit;
-  for (;;) {
-    if (capacity > static_cast<size_t>(INT_MAX)) return false;
-    text.assign(capacity, 0);
-    int inputLength = static_cast<int>(input.size());
-    int outputSize = static_cast<int>(capacity);
-    const int result = RtfMemExtractText(input.empty() ? nullptr : input.data(), text.data(),
-                                         &inputLength, &outputSize, wide);
-    if (result == LORVEX_OK) {
-      length = outputSize - (wide ? 2 : 1);  // without the terminator
-      return true;
-    }
-    if (result != LORVEX_WRITE_FAILED || static_cast<size_t>(outputSize) <= capacity ||
-        outputSize == INT_MAX) {
-      return false;
-    }
-    capacity = static_cast<size_t>(outputSize);
+// Takes the extracted text, bytes or 16-bit units, and writes it with the chosen line ends:
+// units through the plain-text output, bytes as they are.
+class ExtractedTextSink final : public ByteSink {
+ public:
+  ExtractedTextSink(ByteSink& bytes, TextOutput* units, bool crlf)
+      : bytes_(bytes), units_(units), crlf_(crlf), lookUp_(Repertoire) {}
+
+  int PutByte(int byte) override { return Take(byte & 0xFF); }
+  int PutUnit16(int unit) override { return Take(unit & 0xFFFF); }
+  int PutString(const char* text, int length) override {
+    for (int i = 0; length < 0 ? text[i] != 0 : i < length; ++i) PutByte(text[i]);
+    return bytes_.IsGood();
   }
-}
+  int IsGood() override { return bytes_.IsGood(); }
+  // Writes what is held back; the sink's status after it.
+  int Close() override {
+    if (heldReturn_) Write(kCarriageReturn);
+    heldReturn_ = false;
+    if (units_ != nullptr) units_->Finish();
+    return bytes_.IsGood();
+  }
+
+ private:
+  // The extraction ends every line with CR LF: without --crlf the CR before an LF goes.
+  int Take(int value) {
+    if (crlf_) return Write(value);
+    if (heldReturn_) {
+      heldReturn_ = false;
+      if (value != kLineFeed) Write(kCarriageReturn);
+    }
+    if (value == kCarriageReturn) {
+      heldReturn_ = true;
+      return bytes_.IsGood();
+    }
+    return Write(value);
+  }
+  int Write(int value) {
+    if (units_ == nullptr) return bytes_.PutByte(value);
+    units_->Put(lookUp_.LookUp(static_cast<uint16_t>(value)), TextPosition());
+    return bytes_.IsGood();
+  }
+
+  ByteSink& bytes_;
+  TextOutput* units_;
+  bool crlf_;
+  bool heldReturn_ = false;
+  Ucs2Codec lookUp_;  // the repertoire code of a unit, which composition works on
+};
 
 }  // namespace
 
 int RunExtract(int argc, char** argv) {
   std::string outputPath;
-  Encoding encoding = Encoding::Utf8;
+  bool bytes = false;
+  int charset = LORVEX_UTF8;
+  bool crlf = false;
+  bool raw = false;
   OptionParser parser("extract", kExtractUsage);
   parser.Value("--output", "-o", outputPath);
-  parser.Value("--encoding", nullptr, [&encoding](const std::string& name, std::string& error) {
-    if (ParseEncoding(name.c_str(), encoding)) return true;
-    error = "unknown encoding '" + name + "' for --encoding";
-    return false;
-  });
+  parser.Value("--encoding", nullptr,
+               [&bytes, &charset](const std::string& name, std::string& error) {
+                 bytes = name == "bytes";
+                 if (bytes || ParseCharset(name, charset)) return true;
+                 error = "unknown encoding '" + name + "' for --encoding (valid: bytes, " +
+                         ValidCharsetNames() + ")";
+                 return false;
+               });
+  parser.Flag("--crlf", nullptr, crlf);
+  parser.Flag("--raw", nullptr, raw);
   std::vector<std::string> operands;
   const int stop = parser.Parse(argc, argv, operands);
   if (stop >= 0) return stop;
   if (operands.size() > 1) return parser.UsageError("only one input file can be given");
-  const std::string inputPath = operands.empty() ? std::string() : operands[0];
 
-  std::string document;
+  CodecSet codecs;
+  CharsetCodec* encoder = bytes ? nullptr : codecs.GetCodec(charset);
+  if (!bytes && encoder == nullptr) {
+    std::fprintf(stderr, "lorvex extract: the charset %s is not available in this build\n",
+                 CharsetDisplayName(charset));
+    return kExitFailure;
+  }
   std::string error;
-  if (!ReadAll(inputPath, document, error)) {
+  InputFile input;
+  if (!input.Open(operands.empty() ? std::string() : operands[0], error)) {
     std::fprintf(stderr, "lorvex extract: %s\n", error.c_str());
     return kExitFailure;
   }
-  const std::string inputName =
-      inputPath.empty() || inputPath == "-" ? "standard input" : inputPath;
-  if (!StartsLikeRtf(document)) {
-    std::fprintf(stderr, "lorvex extract: %s: %s\n", inputName.c_str(), kNotRtf);
+  std::string start;
+  if (!ReadRtfStart(input.source(), start) || !StartsLikeRtf(start)) {
+    std::fprintf(stderr, "lorvex extract: %s: %s\n",
+                 input.name() == "<stdin>" ? "standard input" : input.name().c_str(), kNotRtf);
     return kExitFailure;
   }
   // The mark is not part of the document; the library would take it for text.
-  if (document.compare(0, 3, "\xEF\xBB\xBF") == 0) document.erase(0, 3);
-  if (document.size() > static_cast<size_t>(INT_MAX)) {
-    std::fprintf(stderr, "lorvex extract: %s: too large\n", inputName.c_str());
-    return kExitFailure;
+  if (start.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    uint8_t byte = 0;
+    for (int i = 0; i < 3; ++i) input.source().GetByte(byte);
   }
-
-  const int wide = encoding == Encoding::Bytes ? 0 : 1;
-  std::vector<unsigned char> text;
-  int length = 0;
-  if (!ExtractAll(document, wide, text, length)) {
-    std::fprintf(stderr, "lorvex extract: %s: the text is too large to extract\n",
-                 inputName.c_str());
-    return kExitFailure;
-  }
-  std::string out;
-  if (encoding == Encoding::Utf8) {
-    out = UnitsToUtf8(text, static_cast<size_t>(length) / 2);
-  } else {
-    out.assign(text.begin(), text.begin() + length);
-  }
-  if (!WriteAll(outputPath, out, error)) {
+  OutputTarget target;
+  if (!target.Open(outputPath, error)) {
     std::fprintf(stderr, "lorvex extract: %s\n", error.c_str());
     return kExitFailure;
+  }
+  SubstitutionCounter substitutions;
+  std::optional<TextOutput> units;  // none for bytes
+  if (!bytes) {
+    units.emplace(*encoder, charset, target.sink(), !raw || !IsUnicodeForm(charset),
+                  substitutions);
+    units->Begin();
+  }
+  ExtractedTextSink text(target.sink(), units ? &*units : nullptr, crlf);
+  ExtractText(input.source(), text, bytes ? 0 : 1);
+  text.Close();
+  if (input.ReadError() != 0) {
+    std::fprintf(stderr, "lorvex extract: %s: %s\n", input.name().c_str(),
+                 std::strerror(input.ReadError()));
+    target.Discard();
+    return kExitFailure;
+  }
+  if (!target.Commit(error)) {
+    std::fprintf(stderr, "lorvex extract: %s\n", error.c_str());
+    return kExitFailure;
+  }
+  if (substitutions.count() != 0) {
+    std::fprintf(stderr, "lorvex extract: %" PRIu64 " character%s written as substitutes in %s\n",
+                 substitutions.count(), substitutions.count() == 1 ? "" : "s",
+                 CharsetDisplayName(charset));
   }
   return kExitOk;
 }

@@ -39,4 +39,15 @@ bool ReadRtfStart(FILE* in, std::string& start) {
   return std::ferror(in) == 0;
 }
 
+bool ReadRtfStart(ByteSource& in, std::string& start) {
+  start.clear();
+  if (in.Mark() == 0) return false;
+  uint8_t byte = 0;
+  while (start.size() < kStartLimit && start.size() < SkipLeader(start) + std::strlen(kRtfStart) &&
+         in.GetByte(byte) != 0) {
+    start.push_back(static_cast<char>(byte));
+  }
+  return in.Reset() != 0;
+}
+
 }  // namespace lorvex::cli

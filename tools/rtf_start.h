@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "stream/byte_source.h"
+
 namespace lorvex::cli {
 
 // The reason a command gives for a file that is not RTF.
@@ -17,6 +19,8 @@ bool StartsLikeRtf(const std::string& data);
 // Reads from `in` just the bytes that StartsLikeRtf needs into `start` (at most a few KiB).
 // False when reading failed.
 bool ReadRtfStart(FILE* in, std::string& start);
+// The same from a stream, which is then put back where it was (through its Mark and Reset).
+bool ReadRtfStart(ByteSource& in, std::string& start);
 
 }  // namespace lorvex::cli
 

@@ -1,5 +1,6 @@
-// lorvex text: converts plain text between charsets with the library's run loop.
-#include <climits>
+// lorvex text: converts plain text between charsets, as iconv does, streaming each input
+// through the library's plain-text conversion.
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -8,48 +9,104 @@
 
 #include "charset/charset_table.h"
 #include "charset/codec_set.h"
-#include "charset/transcode.h"
+#include "charset/codecs/utf8_codec.h"
+#include "charset/plain_text.h"
 #include "charset_names.h"
 #include "cli_io.h"
 #include "commands.h"
-#include "lorvex.h"
 #include "option_parser.h"
-#include "stream/mem_byte_source.h"
 #include "string_byte_sink.h"
 
 namespace lorvex::cli {
 namespace {
 
 const char kTextUsage[] =
-    "Usage: lorvex text --from CHARSET --to CHARSET [FILE|-] [-o OUT]\n"
+    "Usage: lorvex text -f CHARSET -t CHARSET [OPTIONS] [FILE...|-]\n"
     "\n"
-    "Converts plain text from one charset to another. The input is FILE, or standard input\n"
-    "for '-' or no FILE; the output goes to standard output unless -o names a file.\n"
-    "UNICODE and UNI-COMP text is UTF-16LE. A leading byte order mark of UTF-16LE or UTF-8\n"
-    "input is accepted and not converted.\n"
+    "Converts plain text from one charset to another. The inputs are converted one after\n"
+    "the other into one output, standard input for '-' or no FILE; the output goes to\n"
+    "standard output unless -o names a file. UNICODE and UNI-COMP text is UTF-16LE; a\n"
+    "leading byte order mark is accepted and not converted.\n"
     "\n"
     "Options:\n"
-    "  --from CHARSET     charset of the input: a name, an alias or a number\n"
-    "  --to CHARSET       charset of the output\n"
-    "  -o, --output OUT   write the output to OUT\n"
-    "  --help             show this help\n"
+    "  -f, --from CHARSET  charset of the input: a name, an alias or a number\n"
+    "  -t, --to CHARSET    charset of the output\n"
+    "  -o, --output OUT    write the output to OUT (replaced only by a complete conversion)\n"
+    "  -c                  write characters the target lacks as its substitute and skip\n"
+    "                      invalid input, counting both on standard error\n"
+    "  --nfc               compose Unicode output (letters with combining marks become\n"
+    "                      precomposed); output in other charsets is always composed\n"
+    "  -l, --list          list the charsets\n"
+    "  -h, --help          show this help\n"
     "\n"
-    "'lorvex charsets' lists the charsets.\n";
+    "Without -c, a character that the target cannot represent or input that is no\n"
+    "character of the source charset stops the conversion with its position, exit code 1.\n";
 
-bool IsUtf16(int id) { return id == LORVEX_UNICODE || id == LORVEX_UNI_COMP; }
-bool IsUtf8Based(int id) { return id == LORVEX_UTF8 || id == LORVEX_UVIQR; }
+// Reports each problem as iconv would, or counts it under -c.
+class ProblemReporter final : public TextProblemHandler {
+ public:
+  ProblemReporter(bool substitute, int from, int to)
+      : substitute_(substitute), from_(CharsetDisplayName(from)), to_(CharsetDisplayName(to)) {}
 
-const char* NameOf(int id) {
-  const CharsetInfo* charset = FindCharset(id);
-  return charset != nullptr ? charset->name : "?";
-}
+  void SetInput(const std::string& name) { input_ = name; }
 
-// Length of the byte order mark that input of charset id begins with, or 0.
-size_t ByteOrderMarkLength(int id, const std::string& data) {
-  if (IsUtf16(id) && data.compare(0, 2, "\xFF\xFE") == 0) return 2;
-  if (IsUtf8Based(id) && data.compare(0, 3, "\xEF\xBB\xBF") == 0) return 3;
-  return 0;
-}
+  bool OnProblem(const TextProblem& problem) override {
+    if (substitute_) {
+      if (problem.kind == TextProblem::Kind::Unrepresentable) {
+        ++substituted_;
+      } else {
+        skipped_ += static_cast<uint64_t>(problem.length);
+      }
+      return true;
+    }
+    std::string where = input_ + ":" + std::to_string(problem.at.line) + ":" +
+                        std::to_string(problem.at.column);
+    char code[16];
+    switch (problem.kind) {
+      case TextProblem::Kind::Unrepresentable: {
+        StringByteSink text;
+        int written = 0;
+        PutUtf8(text, problem.codePoint, written);
+        std::snprintf(code, sizeof code, "U+%04" PRIX32, problem.codePoint);
+        std::fprintf(stderr, "lorvex: %s: '%s' (%s) cannot be represented in %s\n",
+                     where.c_str(), text.data().c_str(), code, to_);
+        break;
+      }
+      case TextProblem::Kind::InvalidInput:
+      case TextProblem::Kind::IncompleteInput: {
+        std::string bytes;
+        if (problem.firstByte >= 0) {
+          std::snprintf(code, sizeof code, "0x%02X", problem.firstByte);
+          bytes = std::string(problem.length > 1 ? ", starting with byte " : ", byte ") + code;
+        }
+        const bool incomplete = problem.kind == TextProblem::Kind::IncompleteInput;
+        std::fprintf(stderr, "lorvex: %s: %s %s input at offset %" PRIu64 " (%d byte%s%s)\n",
+                     where.c_str(), incomplete ? "incomplete" : "invalid", from_,
+                     problem.at.offset, problem.length, problem.length == 1 ? "" : "s",
+                     bytes.c_str());
+        break;
+      }
+    }
+    return false;
+  }
+
+  // Under -c, one line with what was substituted and skipped, if anything was.
+  void PrintCounts() const {
+    if (substituted_ == 0 && skipped_ == 0) return;
+    std::fprintf(stderr,
+                 "lorvex: %" PRIu64 " character%s substituted, %" PRIu64
+                 " invalid byte%s skipped\n",
+                 substituted_, substituted_ == 1 ? "" : "s", skipped_, skipped_ == 1 ? "" : "s");
+  }
+
+ private:
+  bool substitute_;
+  const char* from_;
+  const char* to_;
+  std::string input_;
+  uint64_t substituted_ = 0;
+  uint64_t skipped_ = 0;
+};
 
 }  // namespace
 
@@ -57,49 +114,69 @@ int RunText(int argc, char** argv) {
   int fromId = -1;
   int toId = -1;
   std::string output;
+  bool substitute = false;
+  bool nfc = false;
+  bool list = false;
   OptionParser parser("text", kTextUsage);
   parser.Value("--from", "-f", CharsetOption("--from", fromId));
   parser.Value("--to", "-t", CharsetOption("--to", toId));
   parser.Value("--output", "-o", output);
-  std::vector<std::string> operands;
-  const int stop = parser.Parse(argc, argv, operands);
+  parser.Flag(nullptr, "-c", substitute);
+  parser.Flag("--nfc", nullptr, nfc);
+  parser.Flag("--list", "-l", list);
+  std::vector<std::string> inputs;
+  const int stop = parser.Parse(argc, argv, inputs);
   if (stop >= 0) return stop;
+  if (list) return RunCharsets(0, nullptr);
   if (fromId < 0 || toId < 0) return parser.UsageError("both --from and --to are needed");
-  if (operands.size() > 1) return parser.UsageError("more than one input file");
-  const std::string input = operands.empty() ? std::string() : operands[0];
+  if (inputs.empty()) inputs.push_back("-");
+
   CodecSet codecs;
   CharsetCodec* decoder = codecs.GetCodec(fromId);
   CharsetCodec* encoder = codecs.GetCodec(toId);
   if (decoder == nullptr || encoder == nullptr) {
     const int id = decoder == nullptr ? fromId : toId;
-    std::fprintf(stderr, "lorvex text: the charset %s (%d) is not available in this build\n",
-                 NameOf(id), id);
+    std::fprintf(stderr, "lorvex: the charset %s (%d) is not available in this build\n",
+                 CharsetDisplayName(id), id);
     return kExitFailure;
   }
 
-  std::string data, error;
-  if (!ReadAll(input, data, error)) {
-    std::fprintf(stderr, "lorvex text: %s\n", error.c_str());
+  std::string error;
+  OutputTarget target;
+  if (!target.Open(output, error)) {
+    std::fprintf(stderr, "lorvex: %s\n", error.c_str());
     return kExitFailure;
   }
-  const size_t start = ByteOrderMarkLength(fromId, data);
-  if (IsUtf16(fromId) && (data.size() - start) % 2 != 0) {
-    std::fprintf(stderr, "lorvex text: %s input has an odd number of bytes (UTF-16LE)\n",
-                 NameOf(fromId));
+  ProblemReporter reporter(substitute, fromId, toId);
+  TextOutput text(*encoder, toId, target.sink(), nfc || !IsUnicodeForm(toId), reporter);
+  bool failed = false;
+  for (const std::string& path : inputs) {
+    InputFile input;
+    if (!input.Open(path, error)) {
+      // As iconv does: the other inputs are still converted.
+      std::fprintf(stderr, "lorvex: %s\n", error.c_str());
+      failed = true;
+      continue;
+    }
+    reporter.SetInput(input.name());
+    const bool converted = ConvertPlainText(*decoder, fromId, input.source(), text, reporter);
+    if (input.ReadError() != 0) {
+      std::fprintf(stderr, "lorvex: %s: %s\n", input.name().c_str(),
+                   std::strerror(input.ReadError()));
+      failed = true;
+    }
+    if (!converted) {
+      failed = true;
+      break;
+    }
+  }
+  reporter.PrintCounts();
+  if (failed) {
+    target.Discard();
     return kExitFailure;
   }
-
-  if (data.size() - start > static_cast<size_t>(INT_MAX)) {
-    std::fprintf(stderr, "lorvex text: %s is too large (over 2 GiB)\n",
-                 input.empty() ? "standard input" : input.c_str());
-    return kExitFailure;
-  }
-  MemByteSource source(reinterpret_cast<uint8_t*>(&data[0]) + start,
-                       static_cast<int>(data.size() - start));
-  StringByteSink sink;
-  TranscodeRun(*decoder, *encoder, source, sink);
-  if (!WriteAll(output, sink.data(), error)) {
-    std::fprintf(stderr, "lorvex text: %s\n", error.c_str());
+  if (!target.Commit(error)) {
+    std::fprintf(stderr, "lorvex: %s\n", error.c_str());
     return kExitFailure;
   }
   return kExitOk;

@@ -56,13 +56,18 @@ TEST_F(ExtractCommandTest, WritesTheTextInEachEncoding) {
     const char* arguments;
     std::string want;
   } cases[] = {
-      {"doc.rtf", "Xin ch\xc3\xa0o\r\nth\xe1\xba\xbf"},
-      {"--encoding utf-8 doc.rtf", "Xin ch\xc3\xa0o\r\nth\xe1\xba\xbf"},
-      {"--encoding bytes doc.rtf", "Xin ch\xe0o\r\nth?"},
+      {"doc.rtf", "Xin ch\xc3\xa0o\nth\xe1\xba\xbf"},
+      {"--encoding utf-8 doc.rtf", "Xin ch\xc3\xa0o\nth\xe1\xba\xbf"},
+      {"--encoding bytes doc.rtf", "Xin ch\xe0o\nth?"},
       {"doc.rtf --encoding utf-16le",
+       std::string("X\0i\0n\0 \0c\0h\0\xe0\0o\0\n\0t\0h\0\xbf\x1e", 24)},
+      {"--crlf doc.rtf", "Xin ch\xc3\xa0o\r\nth\xe1\xba\xbf"},
+      {"--crlf --encoding utf-16le doc.rtf",
        std::string("X\0i\0n\0 \0c\0h\0\xe0\0o\0\r\0\n\0t\0h\0\xbf\x1e", 26)},
-      {"- <doc.rtf", "Xin ch\xc3\xa0o\r\nth\xe1\xba\xbf"},
-      {"<doc.rtf", "Xin ch\xc3\xa0o\r\nth\xe1\xba\xbf"},
+      {"--crlf --encoding bytes doc.rtf", "Xin ch\xe0o\r\nth?"},
+      {"--encoding VISCII doc.rtf", "Xin ch\xe0o\nth\xaa"},
+      {"- <doc.rtf", "Xin ch\xc3\xa0o\nth\xe1\xba\xbf"},
+      {"<doc.rtf", "Xin ch\xc3\xa0o\nth\xe1\xba\xbf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -70,6 +75,15 @@ TEST_F(ExtractCommandTest, WritesTheTextInEachEncoding) {
     EXPECT_EQ(Read("stdout.txt"), c.want);
     EXPECT_EQ(Read("stderr.txt"), "");
   }
+}
+
+TEST_F(ExtractCommandTest, ComposesLettersWrittenWithCombiningMarksUnlessRaw) {
+  // "ấ" as a, U+0302, U+0301 and "ộ" as ô, U+0323, then a mark that joins no letter.
+  Write("doc.rtf", "{\\rtf1 a\\u770?\\u769?\\u244?\\u803? x\\u769?}");
+  EXPECT_EQ(Run("doc.rtf"), 0);
+  EXPECT_EQ(Read("stdout.txt"), "\xe1\xba\xa5\xe1\xbb\x99 x\xcc\x81");
+  EXPECT_EQ(Run("--raw doc.rtf"), 0);
+  EXPECT_EQ(Read("stdout.txt"), "a\xcc\x82\xcc\x81\xc3\xb4\xcc\xa3 x\xcc\x81");
 }
 
 TEST_F(ExtractCommandTest, WritesSurrogatesAsValidUtf8) {
@@ -86,7 +100,7 @@ TEST_F(ExtractCommandTest, WritesAnOutputFileWhole) {
   Write("doc.rtf", kDocument);
   Write("out.txt", "old content that is longer than the new one");
   EXPECT_EQ(Run("doc.rtf -o out.txt --encoding bytes"), 0);
-  EXPECT_EQ(Read("out.txt"), "Xin ch\xe0o\r\nth?");
+  EXPECT_EQ(Read("out.txt"), "Xin ch\xe0o\nth?");
   EXPECT_EQ(Read("stdout.txt"), "");
 }
 
@@ -101,7 +115,7 @@ TEST_F(ExtractCommandTest, WritesThroughLinksAndIntoFilesThatAreNotRegular) {
   struct stat link;
   ASSERT_EQ(lstat(Path("link.txt").c_str(), &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link was replaced by a file";
-  EXPECT_EQ(Read("real.txt"), "Xin ch\xe0o\r\nth?");
+  EXPECT_EQ(Read("real.txt"), "Xin ch\xe0o\nth?");
 
   // A pipe stays a pipe, and its reader gets the text.
   ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
@@ -113,7 +127,7 @@ TEST_F(ExtractCommandTest, WritesThroughLinksAndIntoFilesThatAreNotRegular) {
   struct stat pipe;
   ASSERT_EQ(lstat(Path("pipe").c_str(), &pipe), 0);
   EXPECT_TRUE(S_ISFIFO(pipe.st_mode)) << "the pipe was replaced by a file";
-  EXPECT_EQ(Read("got.txt"), "Xin ch\xe0o\r\nth?");
+  EXPECT_EQ(Read("got.txt"), "Xin ch\xe0o\nth?");
 #endif
 }
 
@@ -172,7 +186,7 @@ TEST_F(ExtractCommandTest, RefusesFilesThatAreNotRtf) {
   }
   Write("bom.rtf", std::string("\xEF\xBB\xBF\n") + kDocument);
   EXPECT_EQ(Run("- <bom.rtf"), 0);
-  EXPECT_EQ(Read("stdout.txt"), "Xin ch\xc3\xa0o\r\nth\xe1\xba\xbf");
+  EXPECT_EQ(Read("stdout.txt"), "Xin ch\xc3\xa0o\nth\xe1\xba\xbf");
 }
 
 }  // namespace

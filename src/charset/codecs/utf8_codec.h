@@ -1,10 +1,37 @@
-// UTF-8: one to three bytes per 16-bit unit; no surrogate pairs, no four-byte forms.
+// UTF-8: one to three bytes per 16-bit unit; no surrogate pairs, no four-byte forms (except
+// through the wide operations of plain text, which carry them as surrogate pairs).
 #ifndef LORVEX_CHARSET_CODECS_UTF8_CODEC_H_
 #define LORVEX_CHARSET_CODECS_UTF8_CODEC_H_
 
 #include "charset/codecs/ucs2_codec.h"
 
 namespace lorvex {
+
+// The library's UTF-8 writer: codePoint (at most U+10FFFF) as one to four bytes; the result of
+// the last PutByte.
+template <class Sink>
+int PutUtf8(Sink& sink, uint32_t codePoint, int& written) {
+  if (codePoint < 0x80) {
+    written = 1;
+    return sink.PutByte(static_cast<int>(codePoint));
+  }
+  if (codePoint < 0x800) {
+    written = 2;
+    sink.PutByte(static_cast<int>(0xC0 | (codePoint >> 6)));
+    return sink.PutByte(static_cast<int>(0x80 | (codePoint & 0x3F)));
+  }
+  if (codePoint < 0x10000) {
+    written = 3;
+    sink.PutByte(static_cast<int>(0xE0 | (codePoint >> 12)));
+    sink.PutByte(static_cast<int>(0x80 | ((codePoint >> 6) & 0x3F)));
+    return sink.PutByte(static_cast<int>(0x80 | (codePoint & 0x3F)));
+  }
+  written = 4;
+  sink.PutByte(static_cast<int>(0xF0 | (codePoint >> 18)));
+  sink.PutByte(static_cast<int>(0x80 | ((codePoint >> 12) & 0x3F)));
+  sink.PutByte(static_cast<int>(0x80 | ((codePoint >> 6) & 0x3F)));
+  return sink.PutByte(static_cast<int>(0x80 | (codePoint & 0x3F)));
+}
 
 class Utf8Codec final : public Ucs2Codec {
  public:
@@ -63,21 +90,12 @@ class Utf8Codec final : public Ucs2Codec {
   }
   template <class Sink>
   int Encode(Sink& sink, RepCode code, int& written) {
-    const uint16_t unit = UnitOf(code);
-    if (unit < 0x80) {
-      written = 1;
-      return sink.PutByte(unit);
-    }
-    if (unit < 0x800) {
-      written = 2;
-      sink.PutByte(0xC0 | (unit >> 6));
-      return sink.PutByte(0x80 | (unit & 0x3F));
-    }
-    written = 3;
-    sink.PutByte(0xE0 | (unit >> 12));
-    sink.PutByte(0x80 | ((unit >> 6) & 0x3F));
-    return sink.PutByte(0x80 | (unit & 0x3F));
+    return PutUtf8(sink, UnitOf(code), written);
   }
+
+  // As DecodeChar, and a well-formed four-byte form gives the high surrogate of its character
+  // in code and the low one in low (NoChar after any other character).
+  int DecodeWide(ByteSource& source, RepCode& code, RepCode& low, int& consumed);
 
  private:
   static bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }

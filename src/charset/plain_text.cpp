@@ -1,0 +1,205 @@
+#include "charset/plain_text.h"
+
+#include <typeinfo>
+
+#include "charset/charset_table.h"
+#include "charset/codecs/utf8_codec.h"
+#include "charset/composition.h"
+#include "charset/tables/code_tables.h"
+#include "charset/transcode.h"
+#include "lorvex.h"
+#include "stream/counting_byte_source.h"
+#include "stream/mem_byte_sink.h"
+#include "stream/mem_byte_source.h"
+
+namespace lorvex {
+namespace {
+
+constexpr RepCode kLineFeed = 0x0A;
+constexpr RepCode kByteOrderMark = 0xFEFF;
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
+constexpr int kProbedCodes = RepBase + kRepertoireSize;
+
+bool IsHighSurrogate(RepCode code) { return code >= 0xD800 && code <= 0xDBFF; }
+bool IsLowSurrogate(RepCode code) { return code >= 0xDC00 && code <= 0xDFFF; }
+
+uint32_t Supplementary(RepCode high, RepCode low) {
+  return 0x10000 + ((static_cast<uint32_t>(high) - 0xD800) << 10) +
+         (static_cast<uint32_t>(low) - 0xDC00);
+}
+
+}  // namespace
+
+bool IsUnicodeForm(CharsetId charset) {
+  const CharsetInfo* info = FindCharset(charset);
+  return info != nullptr && info->family == CharsetFamily::UnicodeForm;
+}
+
+uint32_t CodePointOf(RepCode code) {
+  return code >= RepBase ? Repertoire[code - RepBase] : static_cast<uint32_t>(code);
+}
+
+TextOutput::TextOutput(CharsetCodec& encoder, CharsetId target, ByteSink& sink, bool compose,
+                       TextProblemHandler& handler)
+    : encoder_(encoder),
+      sink_(sink),
+      handler_(handler),
+      compose_(compose),
+      unicodeTarget_(IsUnicodeForm(target)),
+      utf8Target_(target == LORVEX_UTF8) {
+  if (!unicodeTarget_) ProbeTarget();
+}
+
+void TextOutput::ProbeTarget() {
+  representable_.assign(kProbedCodes, 0);
+  uint8_t bytes[16];
+  for (RepCode code = 0; code < kProbedCodes; ++code) {
+    if (code >= 0x10000 && code < RepBase) continue;
+    encoder_.BeginEncode();
+    MemByteSink probe(bytes, sizeof bytes);
+    int written = 0;
+    encoder_.EncodeChar(probe, code, written);
+    if (!probe.IsGood()) continue;
+    encoder_.BeginDecode();
+    MemByteSource back(bytes, probe.RequiredSize());
+    RepCode decoded = NoChar;
+    int consumed = 0;
+    // A code is representable when its form reads back as that code and nothing else.
+    if (encoder_.DecodeChar(back, decoded, consumed) != 0 && decoded == code &&
+        consumed == probe.RequiredSize()) {
+      representable_[code] = 1;
+    }
+  }
+}
+
+bool TextOutput::Representable(RepCode code) const {
+  return representable_.empty() || (code >= 0 && code < kProbedCodes && representable_[code] != 0);
+}
+
+void TextOutput::Begin() {
+  encoder_.BeginEncode();
+  pending_ = NoChar;
+  high_ = NoChar;
+}
+
+bool TextOutput::Encode(RepCode code, uint32_t codePoint, const TextPosition& at) {
+  // A surrogate without its other half has no UTF-8 form: U+FFFD stands for it.
+  const bool loneSurrogate = utf8Target_ && (IsHighSurrogate(code) || IsLowSurrogate(code));
+  if (loneSurrogate || !Representable(code)) {
+    const TextProblem problem{TextProblem::Kind::Unrepresentable, at, codePoint, 0, -1};
+    if (!handler_.OnProblem(problem)) return false;
+  }
+  int written = 0;
+  if (loneSurrogate) {
+    PutUtf8(sink_, kReplacementCharacter, written);
+  } else {
+    encoder_.EncodeChar(sink_, code, written);
+  }
+  return true;
+}
+
+bool TextOutput::Emit(RepCode code, const TextPosition& at) {
+  if (high_ != NoChar) {
+    const RepCode high = high_;
+    high_ = NoChar;
+    if (IsLowSurrogate(code)) {
+      const uint32_t codePoint = Supplementary(high, code);
+      if (utf8Target_) {
+        int written = 0;
+        PutUtf8(sink_, codePoint, written);
+        return true;
+      }
+      if (unicodeTarget_) return Encode(high, high, highAt_) && Encode(code, code, at);
+      // One character, reported and substituted once.
+      return Encode(high, codePoint, highAt_);
+    }
+    if (!Encode(high, static_cast<uint32_t>(high), highAt_)) return false;
+  }
+  if (IsHighSurrogate(code)) {
+    high_ = code;
+    highAt_ = at;
+    return true;
+  }
+  return Encode(code, CodePointOf(code), at);
+}
+
+bool TextOutput::Put(RepCode code, const TextPosition& at) {
+  if (!compose_) return Emit(code, at);
+  if (pending_ != NoChar) {
+    const RepCode composed = ComposeLetter(pending_, code);
+    if (composed != NoChar) {
+      pending_ = composed;
+      return true;
+    }
+    const RepCode letter = pending_;
+    pending_ = NoChar;
+    if (!Emit(letter, pendingAt_)) return false;
+  }
+  if (code >= RepBase && code < RepBase + static_cast<RepCode>(kRepertoireLetters)) {
+    pending_ = code;
+    pendingAt_ = at;
+    return true;
+  }
+  return Emit(code, at);
+}
+
+bool TextOutput::Finish() {
+  if (pending_ != NoChar) {
+    const RepCode letter = pending_;
+    pending_ = NoChar;
+    if (!Emit(letter, pendingAt_)) return false;
+  }
+  if (high_ != NoChar) {
+    const RepCode high = high_;
+    high_ = NoChar;
+    return Encode(high, static_cast<uint32_t>(high), highAt_);
+  }
+  return true;
+}
+
+bool ConvertPlainText(CharsetCodec& decoder, CharsetId sourceCharset, ByteSource& source,
+                      TextOutput& output, TextProblemHandler& handler) {
+  CountingByteSource counted(source);
+  // UTF-8 is read with its four-byte forms, which the codec's own reading drops.
+  Utf8Codec* utf8 = sourceCharset == LORVEX_UTF8 && typeid(decoder) == typeid(Utf8Codec)
+                        ? static_cast<Utf8Codec*>(&decoder)
+                        : nullptr;
+  decoder.BeginDecode();
+  output.Begin();
+  TextPosition at;
+  while (counted.AtEnd() == 0) {
+    at.offset = counted.Offset();
+    RepCode code = NoChar;
+    RepCode low = NoChar;
+    int consumed = 0;
+    const int decoded = utf8 != nullptr ? utf8->DecodeWide(counted, code, low, consumed)
+                                        : decoder.DecodeChar(counted, code, consumed);
+    const int length = static_cast<int>(counted.Offset() - at.offset);
+    if (decoded == 0) {
+      if (length > 0) {
+        const TextProblem problem{TextProblem::Kind::IncompleteInput, at, 0, length,
+                                  counted.ByteAt(at.offset)};
+        if (!handler.OnProblem(problem)) return false;
+      }
+      break;
+    }
+    if (code == NoChar) {
+      const TextProblem problem{TextProblem::Kind::InvalidInput, at, 0, length,
+                                counted.ByteAt(at.offset)};
+      if (!handler.OnProblem(problem)) return false;
+      continue;
+    }
+    if (code == kByteOrderMark && at.offset == 0) continue;
+    if (!output.Put(code, at)) return false;
+    if (low != NoChar && !output.Put(low, at)) return false;
+    if (code == kLineFeed) {
+      ++at.line;
+      at.column = 1;
+    } else {
+      ++at.column;
+    }
+  }
+  return output.Finish();
+}
+
+}  // namespace lorvex
