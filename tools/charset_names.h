@@ -9,6 +9,16 @@
 
 namespace lorvex::cli {
 
+// A name that glibc iconv knows too, and whether iconv means the same encoding by it.
+struct IconvName {
+  const char* name;
+  bool same;
+  const char* difference;  // how iconv's differs; empty when the same
+};
+
+extern const IconvName kIconvNames[];
+extern const int kIconvNameCount;
+
 // Case-insensitive name, alias or decimal id; false when it names no charset.
 bool ParseCharset(const std::string& text, int& id);
 // The name of a charset id, "?" for none.

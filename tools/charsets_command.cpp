@@ -16,7 +16,8 @@ const char kCharsetsUsage[] =
     "Usage: lorvex charsets\n"
     "\n"
     "Lists the charsets: id, name, aliases and kind. Any of the id, the name or an alias\n"
-    "(in any case) names the charset in the options of the other commands.\n";
+    "(in any case) names the charset in the options of the other commands. The names that\n"
+    "glibc iconv also knows follow, each with whether iconv means the same by it.\n";
 
 std::string SpacedAliases(const char* aliases) {
   std::string out;
@@ -44,6 +45,12 @@ int RunCharsets(int argc, char** argv) {
   for (const CharsetInfo& entry : kCharsetTable) {
     std::printf("%-4d %-12s %-*s  %s\n", entry.id, entry.name, width,
                 SpacedAliases(entry.aliases).c_str(), entry.description);
+  }
+  std::printf("\nNames that iconv knows too:\n");
+  for (int i = 0; i < kIconvNameCount; ++i) {
+    const IconvName& name = kIconvNames[i];
+    std::printf("  %-13s %s%s\n", name.name, name.same ? "the same in iconv" : "differs: ",
+                name.difference);
   }
   return kExitOk;
 }

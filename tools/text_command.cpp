@@ -66,7 +66,9 @@ class ProblemReporter final : public TextProblemHandler {
       case TextProblem::Kind::Unrepresentable: {
         StringByteSink text;
         int written = 0;
-        PutUtf8(text, problem.codePoint, written);
+        // A surrogate alone has no UTF-8 form to show.
+        const bool surrogate = problem.codePoint >= 0xD800 && problem.codePoint <= 0xDFFF;
+        PutUtf8(text, surrogate ? 0xFFFD : problem.codePoint, written);
         std::snprintf(code, sizeof code, "U+%04" PRIX32, problem.codePoint);
         std::fprintf(stderr, "lorvex: %s: '%s' (%s) cannot be represented in %s\n",
                      where.c_str(), text.data().c_str(), code, to_);

@@ -114,7 +114,7 @@ constexpr CharsetInfo kCharsetTable[kCharsetCount] = {
      F::Viqr, &MakeViqr, kUnicodeFonts, 0, true},
     {LORVEX_UVIQR, "UVIQR", "", "VIQR mixed with UTF-8",
      F::Viqr, &MakeUviqr, kNoFonts, 0, false},
-    {LORVEX_TCVN3, "TCVN3", "TCVN,ABC,TCVN-3", "one byte per character",
+    {LORVEX_TCVN3, "TCVN3", "ABC,TCVN-3", "one byte per character",
      F::Byte, &MakeSingleByte<0>, {Tcvn3Fonts, kTcvn3FontsCount}, 0, false},
     {LORVEX_VPS, "VPS", "", "one byte per character",
      F::Byte, &MakeSingleByte<1>, {VpsFonts, kVpsFontsCount}, 0, false},

@@ -3,8 +3,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "charset/tables/code_tables.h"
+#include "testing/iconv_convert.h"
 #include "testing/tool_runs.h"
 
 namespace {
@@ -69,6 +73,133 @@ TEST_F(TextCommandTest, ConvertsBetweenCharsets) {
   }
 }
 
+// What a user types, what comes out, what is said on stderr, and the exit code.
+TEST_F(TextCommandTest, ConvertsAndReportsAsIconvDoes) {
+  struct Case {
+    const char* name;
+    const char* arguments;
+    std::string input;
+    std::string out;
+    std::string err;
+    int exitCode;
+  };
+  const std::string utf16Emoji("=\xD8\x00\xDE", 4);
+  const Case kCases[] = {
+      {"short_options", "-f utf-8 -t VISCII", "Vi\xE1\xBB\x87t", "Vi\xAEt", "", 0},
+      {"attached_values", "-futf-8 -tVISCII", "\xC3\xA1", "\xE1", "", 0},
+      {"unrepresentable_stops_with_position", "-f utf-8 -t VISCII", "ab\nc\xCE\xA9" "d",
+       "ab\nc", "lorvex: <stdin>:2:2: '\xCE\xA9' (U+03A9) cannot be represented in VISCII\n", 1},
+      {"c_substitutes_and_counts", "-c -f utf-8 -t VISCII", "ab\nc\xCE\xA9" "d", "ab\nc#d",
+       "lorvex: 1 character substituted, 0 invalid bytes skipped\n", 0},
+      {"grouped_flags", "-cf utf-8 -t TCVN3", "\xCE\xA9\xCE\xA9", "##",
+       "lorvex: 2 characters substituted, 0 invalid bytes skipped\n", 0},
+      {"tcvn3_has_no_capital_toned_letters", "-f utf-8 -t TCVN3", "\xC3\x81", "",
+       "lorvex: <stdin>:1:1: '\xC3\x81' (U+00C1) cannot be represented in TCVN3\n", 1},
+      {"invalid_byte_names_offset", "-f utf-8 -t utf-8", "ab\xFF", "ab",
+       "lorvex: <stdin>:1:3: invalid UTF-8 input at offset 2 (1 byte, byte 0xFF)\n", 1},
+      {"c_skips_invalid_bytes", "-c -f utf-8 -t utf-8", "a\xFF\xFE" "b", "ab",
+       "lorvex: 0 characters substituted, 2 invalid bytes skipped\n", 0},
+      {"cut_off_sequence", "-f utf-8 -t utf-8", "a\xE1\xBA", "a",
+       "lorvex: <stdin>:1:2: incomplete UTF-8 input at offset 1 (2 bytes, starting with byte "
+       "0xE1)\n",
+       1},
+      {"odd_utf16_length", "-f UNICODE -t utf-8", std::string("a\0b", 3), "a",
+       "lorvex: <stdin>:1:2: incomplete UNICODE input at offset 2 (1 byte, byte 0x62)\n", 1},
+      {"lone_vni_mark_byte", "-f VNI -t utf-8", "\xD9", "",
+       "lorvex: <stdin>:1:1: invalid VNI input at offset 0 (1 byte, byte 0xD9)\n", 1},
+      {"emoji_utf8_to_utf8", "-f utf-8 -t utf-8", "a\xF0\x9F\x98\x80", "a\xF0\x9F\x98\x80",
+       "", 0},
+      {"emoji_utf8_to_utf16", "-f utf-8 -t UNICODE", "\xF0\x9F\x98\x80", utf16Emoji, "", 0},
+      {"emoji_utf16_to_utf8", "-f UNICODE -t utf-8", utf16Emoji, "\xF0\x9F\x98\x80", "", 0},
+      {"emoji_utf8_to_ncr_and_back_as_surrogates", "-f utf-8 -t NCR-DEC", "\xF0\x9F\x98\x80",
+       "&#55357;&#56832;", "", 0},
+      {"emoji_to_legacy_is_one_character", "-f utf-8 -t VNI", "\xF0\x9F\x98\x80", "",
+       "lorvex: <stdin>:1:1: '\xF0\x9F\x98\x80' (U+1F600) cannot be represented in VNI\n", 1},
+      {"lone_surrogate_to_utf8", "-f UNICODE -t utf-8", std::string("\x00\xD8", 2), "",
+       "lorvex: <stdin>:1:1: '\xEF\xBF\xBD' (U+D800) cannot be represented in UTF-8\n", 1},
+      {"nfd_to_legacy_composes", "-f utf-8 -t VISCII", "Vie\xCC\x82\xCC\xA3t", "Vi\xAEt", "", 0},
+      {"composite_to_legacy_composes", "-f utf-8 -t TCVN3", "Vi\xC3\xAA\xCC\xA3t", "Vi\xD6t",
+       "", 0},
+      {"nfd_utf16_to_vni_composes", "-f UNICODE -t VNI", std::string("e\0\x02\x03\x01\x03", 6),
+       "e\xE1", "", 0},
+      {"nfd_kept_to_unicode", "-f utf-8 -t utf-8", "e\xCC\x82\xCC\x81", "e\xCC\x82\xCC\x81",
+       "", 0},
+      {"nfc_composes_unicode", "--nfc -f utf-8 -t utf-8", "e\xCC\x82\xCC\x81",
+       "\xE1\xBA\xBF", "", 0},
+      {"mark_that_joins_nothing", "--nfc -f utf-8 -t utf-8", "x\xCC\x81", "x\xCC\x81", "", 0},
+      {"tcvn_is_not_tcvn3", "-f utf-8 -t TCVN", "a", "", "", 2},
+      {"flag_with_value", "--nfc=1 -f utf-8 -t utf-8", "a", "", "", 2},
+      {"double_dash_ends_options", "-f utf-8 -t utf-8 -- -", "x", "x", "", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const CliResult result = Run(std::string("text ") + c.arguments, c.input);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.out, c.out);
+    if (c.exitCode != 2) EXPECT_EQ(result.err, c.err);
+  }
+}
+
+TEST_F(TextCommandTest, ConcatenatesSeveralInputsAndNamesTheFileOfAProblem) {
+  WriteFile(Path("one.txt"), "m\xE1\xBB\x99t\n");
+  WriteFile(Path("two.txt"), "hai\nba \xCE\xA9\n");
+  CliResult both = Run("text -f utf-8 -t VNI " + Path("one.txt") + " - " + Path("one.txt"), "+");
+  EXPECT_EQ(both.exitCode, 0) << both.err;
+  EXPECT_EQ(both.out, "mo\xE4t\n+mo\xE4t\n");
+
+  CliResult failed =
+      Run("text -f utf-8 -t VNI " + Path("one.txt") + " " + Path("two.txt") + " -o " + Path("o"));
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_EQ(failed.err, "lorvex: " + Path("two.txt") +
+                            ":2:4: '\xCE\xA9' (U+03A9) cannot be represented in VNI\n");
+  EXPECT_FALSE(std::ifstream(Path("o")).good()) << "no partial output file";
+
+  CliResult missing = Run("text -f utf-8 -t utf-8 " + Path("none") + " " + Path("one.txt"));
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.out, "m\xE1\xBB\x99t\n") << "the other inputs are still converted";
+  EXPECT_NE(missing.err.find(Path("none") + ": No such file"), std::string::npos) << missing.err;
+}
+
+// The names that `lorvex charsets` says iconv shares convert the whole repertoire as iconv
+// does; those it says differ do not.
+TEST_F(TextCommandTest, NamesListedAsSharedWithIconvConvertAsIconvDoes) {
+  std::string text;
+  for (uint16_t unit : lorvex::Repertoire) {
+    if (unit < 0x80) {
+      text += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      text += static_cast<char>(0xC0 | (unit >> 6));
+      text += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+      text += static_cast<char>(0xE0 | (unit >> 12));
+      text += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+  }
+  const lorvex::testing::Bytes input(text.begin(), text.end());
+  std::istringstream listing(Run("charsets").out);
+  std::string line;
+  int checked = 0;
+  while (std::getline(listing, line)) {
+    std::istringstream words(line);
+    std::string name, verdict;
+    if (line.rfind("  ", 0) != 0 || !(words >> name >> verdict)) continue;
+    SCOPED_TRACE(name);
+    lorvex::testing::Bytes theirs;
+    const bool iconvConverts = lorvex::testing::IconvConvert(name.c_str(), "UTF-8", input, theirs);
+    const CliResult ours = Run("text -c -f UTF-8 -t " + name, text);
+    if (verdict == "the") {
+      ASSERT_TRUE(iconvConverts);
+      EXPECT_EQ(ours.exitCode, 0) << ours.err;
+      EXPECT_EQ(ours.out, std::string(theirs.begin(), theirs.end()));
+      ++checked;
+    } else if (ours.exitCode != 2) {
+      EXPECT_FALSE(iconvConverts && ours.out == std::string(theirs.begin(), theirs.end()));
+    }
+  }
+  EXPECT_GT(checked, 0) << "the listing names no shared name";
+}
+
 TEST_F(TextCommandTest, ReadsAFileAndWritesTheOutputFile) {
   WriteFile(Path("text.txt"), "đ");
   const CliResult result =
@@ -98,7 +229,9 @@ TEST_F(TextCommandTest, ListsTheCharsetsAndShowsHelp) {
   for (const char* line : {"0    UNICODE", "6    HEX-ESCAPE", "11   UVIQR", "42   VIETWARE-X"}) {
     EXPECT_NE(list.out.find(line), std::string::npos) << line;
   }
-  EXPECT_NE(list.out.find("TCVN, ABC, TCVN-3"), std::string::npos);
+  EXPECT_NE(list.out.find("ABC, TCVN-3"), std::string::npos);
+  EXPECT_EQ(list.out.find("TCVN, "), std::string::npos) << "TCVN is iconv's TCVN 5712";
+  EXPECT_EQ(Run("text -l").out, list.out);
   EXPECT_EQ(Run("charsets --help").exitCode, 0);
   EXPECT_EQ(Run("charsets extra").exitCode, 2);
   const CliResult help = Run("text --help");
