@@ -64,7 +64,7 @@ _CHARSETS = (
     Charset(6, "HEX-ESCAPE", ("BACKSLASH-X",)),
     Charset(10, "VIQR", ()),
     Charset(11, "UVIQR", ()),
-    Charset(20, "TCVN3", ("TCVN", "ABC", "TCVN-3")),
+    Charset(20, "TCVN3", ("ABC", "TCVN-3")),
     Charset(21, "VPS", ()),
     Charset(22, "VISCII", ()),
     Charset(23, "BKHCM1", ()),

@@ -89,7 +89,7 @@ class ExtractTest(unittest.TestCase):
         path = os.path.join(EXAMPLES, "hello.rtf")
         with open(path, "rb") as f:
             document = f.read()
-        self.assertEqual(lorvex.extract(document), run_cli("extract", path).decode("utf-8"))
+        self.assertEqual(lorvex.extract(document), run_cli("extract", "--crlf", "--raw", path).decode("utf-8"))
 
 
 class ConvertFileTest(unittest.TestCase):
@@ -136,7 +136,7 @@ class ConvertFileTest(unittest.TestCase):
 class CharsetsTest(unittest.TestCase):
     def test_same_charsets_as_the_command(self):
         listed = []
-        for line in run_cli("charsets").decode("ascii").splitlines():
+        for line in run_cli("charsets").decode("utf-8").splitlines():
             match = re.match(r"(\d+)\s+(\S+)\s+(.*?)\s{2,}", line)
             if match:
                 aliases = match.group(3).strip()
