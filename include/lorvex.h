@@ -39,6 +39,7 @@ extern "C" {
 #define LORVEX_NO_MEMORY 5         /* memory ran out: the output is incomplete (RtfFileConvert \
                                       writes none) */
 #define LORVEX_WRITE_FAILED 6      /* output refused a write, or did not fit the buffer */
+#define LORVEX_NOT_RECOGNISED 7    /* LORVEX_AUTO: the document does not show its charset */
 
 /* Charset ids (CharsetId). All other values are invalid. */
 #define LORVEX_UNICODE 0     /* "UNICODE": UTF-16LE units */
@@ -58,6 +59,14 @@ extern "C" {
 #define LORVEX_VNI 40        /* "VNI" */
 #define LORVEX_BKHCM2 41     /* "BKHCM2" */
 #define LORVEX_VIETWARE_X 42 /* "VIETWARE-X" */
+/* A source only, and a value no charset uses: each document is converted by what its font
+ * table says. Text in a font of a legacy charset (or of \fcharset163) is decoded by that
+ * charset, text in a Unicode font is left as it is, each font is renamed by its own charset's
+ * fonts; a document with no legacy font whose text has VIQR marks is read as VIQR. A document
+ * that shows no charset is not converted: the result is LORVEX_NOT_RECOGNISED, with nothing
+ * written (the memory export writes its terminator only). The first megabytes of the document
+ * are read twice (from a pipe they are kept in memory meanwhile). */
+#define LORVEX_AUTO 99
 
 /* Builds the constant lookup tables now instead of on the first call that needs them. Optional,
  * harmless to call again or concurrently with other calls. The result carries no information. */
@@ -81,20 +90,20 @@ LORVEX_API int RtfMemExtractText(const unsigned char* input, unsigned char* outp
 
 /* Converts an RTF document from sourceCharset to targetCharset. fontOption 0 maps each font to
  * the target's font of the same face; any other value to the generic face only.
- * Results: -1, 0, 2, 5, 6. */
+ * Results: -1, 0, 2, 5, 6, and 7 for LORVEX_AUTO. */
 LORVEX_API int RtfMemConvert(int sourceCharset, int targetCharset, const unsigned char* input,
                              unsigned char* output, int* inputLength, int* outputSize,
                              int fontOption);
 
 /* Converts a file to a file. A null inputPath reads standard input, a null outputPath writes
  * standard output. The output is written to a temporary file beside it and replaces it only
- * on success, so inputPath may equal outputPath. Results: 0, 2, 3, 4, 5, 6. */
+ * on success, so inputPath may equal outputPath. Results: 0, 2, 3, 4, 5, 6, 7. */
 LORVEX_API int RtfFileConvert(int sourceCharset, int targetCharset, const char* inputPath,
                               const char* outputPath, int fontOption);
 
 /* Converts between two open stdio streams owned by the caller (neither flushed nor closed).
  * The streams belong to the C runtime the library links. Results: -1 (a null stream), 0, 2, 3,
- * 5, 6. */
+ * 5, 6, 7. */
 LORVEX_API int RtfFileStreamConvert(int sourceCharset, int targetCharset, FILE* inputFile,
                                     FILE* outputFile, int fontOption);
 

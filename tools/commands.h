@@ -13,6 +13,7 @@ int RunExtract(int argc, char** argv);
 int RunText(int argc, char** argv);
 int RunConvert(int argc, char** argv);
 int RunCharsets(int argc, char** argv);
+int RunDetect(int argc, char** argv);
 
 }  // namespace lorvex::cli
 

@@ -15,6 +15,7 @@
 #include "office_bridge.h"
 #include "option_parser.h"
 #include "rtf_start.h"
+#include "source_check.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -35,13 +36,16 @@ const char kConvertUsage[] =
     "\n"
     "  FILE                 a document; without -o it is written to standard output\n"
     "  -                    standard input (also when no FILE is given)\n"
-    "  --from CHARSET       the charset of the documents\n"
+    "  --from CHARSET       the charset of the documents, or auto: each document by what\n"
+    "                       its fonts say, each font's text by its own font's charset\n"
     "  --to CHARSET         the charset to convert to\n"
     "  -o, --output OUT     write the one converted document to OUT\n"
     "  --in-place           replace each FILE by its conversion\n"
     "  --output-dir DIR     write the converted documents into DIR under their own names\n"
     "                       (DIR is created when it does not exist)\n"
     "  --generic-fonts      map every font to the target charset's generic font\n"
+    "  --force              convert from a legacy --from even when the document has none of\n"
+    "                       its fonts and its fonts say another charset\n"
     "  --quiet              no progress display\n"
     "  --format FORMAT      write the documents as rtf, docx, odt or doc (default: each\n"
     "                       document's own format, or the extension of -o OUT)\n"
@@ -65,6 +69,7 @@ struct Options {
   bool inPlace = false;
   std::string outputDir;
   bool genericFonts = false;
+  bool force = false;
   bool quiet = false;
   OfficeSettings office;
 };
@@ -99,12 +104,13 @@ bool StderrIsTerminal() {
 // 0 to go on, else the exit code (help shown, or a usage error reported).
 int ParseOptions(int argc, char** argv, Options& options) {
   OptionParser parser("convert", kConvertUsage);
-  parser.Value("--from", "-f", CharsetOption("--from", options.from));
+  parser.Value("--from", "-f", SourceCharsetOption("--from", options.from));
   parser.Value("--to", "-t", CharsetOption("--to", options.to));
   parser.Value("--output", "-o", options.output);
   parser.Flag("--in-place", nullptr, options.inPlace);
   parser.Value("--output-dir", nullptr, options.outputDir);
   parser.Flag("--generic-fonts", nullptr, options.genericFonts);
+  parser.Flag("--force", nullptr, options.force);
   parser.Flag("--quiet", "-q", options.quiet);
   AddOfficeOptions(parser, options.office);
   const int stop = parser.Parse(argc, argv, options.files);
@@ -286,11 +292,14 @@ int RunConvert(int argc, char** argv) {
   int fontOption = options.genericFonts ? 1 : 0;
   auto ConvertRtf = [&](const Job& job) {
     errno = 0;
-    int result =
-        RtfFileConvert(options.from, options.to, job.input.empty() ? nullptr : job.input.c_str(),
-                       job.output.empty() ? nullptr : job.output.c_str(), fontOption);
+    std::string reason;
+    int result = ConvertDocument(options.from, options.to,
+                                 job.input.empty() ? nullptr : job.input.c_str(),
+                                 job.output.empty() ? nullptr : job.output.c_str(), fontOption,
+                                 options.force, reason);
     int error = errno;
-    return result == LORVEX_OK ? std::string() : Reason(result, job, error);
+    if (result == LORVEX_OK || !reason.empty()) return reason;
+    return Reason(result, job, error);
   };
   // Word processor documents go through LibreOffice together, before the RTF files.
   OfficeBridge office(options.office);

@@ -13,6 +13,7 @@ const char kUsage[] =
     "\n"
     "Commands:\n"
     "  convert   convert the Vietnamese text of RTF documents to another charset\n"
+    "  detect    tell the charset of RTF documents from their fonts and text\n"
     "  extract   print the plain text of an RTF document\n"
     "  text      convert plain text between charsets\n"
     "  charsets  list the charsets and their names\n"
@@ -41,9 +42,8 @@ int Run(int argc, char** argv) {
     int (*run)(int, char**);
   };
   const Entry kCommands[] = {
-      {"convert", lorvex::cli::RunConvert},
-      {"extract", lorvex::cli::RunExtract},
-      {"text", lorvex::cli::RunText},
+      {"convert", lorvex::cli::RunConvert},   {"detect", lorvex::cli::RunDetect},
+      {"extract", lorvex::cli::RunExtract},   {"text", lorvex::cli::RunText},
       {"charsets", lorvex::cli::RunCharsets},
   };
   for (const Entry& entry : kCommands) {

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "api/per_font_source.h"
 #include "api/rtf_text_source.h"
 #include "charset/charset_table.h"
 #include "charset/codec_set.h"
 #include "charset/codec_settings.h"
 #include "charset/transcode.h"
+#include "detect/charset_detector.h"
 #include "font/font_map.h"
 #include "lorvex.h"
 #include "rtf/control_word_table.h"
@@ -60,7 +62,8 @@ class Conversion final {
  public:
   Conversion(CharsetId source, CharsetId target, CharsetCodec& sourceCodec,
              CharsetCodec& targetCodec, CharsetCodec& unicodeCodec, ByteSource& input,
-             ByteSink& output, int fontOption, const CodecSettings& settings)
+             ByteSink& output, int fontOption, const CodecSettings& settings,
+             PerFontSource* perFont)
       : source_(source),
         targetInfo_(*FindCharset(target)),
         sourceCodec_(sourceCodec),
@@ -72,7 +75,10 @@ class Conversion final {
         textSource_(reader_),
         textSink_(writer_),
         fontMap_(MakeFontMapContext(source, target, fontOption == 0, reader_, writer_)),
-        settings_(settings) {}
+        settings_(settings),
+        perFont_(perFont) {
+    fontMap_.perFont = perFont;
+  }
 
   int Run() {
     // A first token read with a complaint (an unbalanced brace, a bad hex escape) is copied as
@@ -117,10 +123,17 @@ class Conversion final {
   void ConvertRun() {
     const RtfToken& token = reader_.token;
     CharsetCodec* decoder = &sourceCodec_;
+    CharsetId source = source_;
+    if (perFont_ != nullptr) {
+      // Decoded by its own font's charset; no join reaches into a font of another.
+      source = perFont_->SourceOf(reader_.fontNumber);
+      decoder = perFont_->CodecOf(source);
+      textSource_.KeepJoinsIn(&perFont_->Fonts(), perFont_->Fallback(), source);
+    }
     int unicodeRun = 0;
     int unitRun = 0;
-    CharsetId codecId = source_;
-    if (source_ == LORVEX_UNI_COMP || reader_.codePage != 1252) {
+    CharsetId codecId = source;
+    if (source == LORVEX_UNI_COMP || reader_.codePage != 1252) {
       // The reader already holds the text as UTF-16.
       decoder = &unicodeCodec_;
       unicodeRun = unitRun = 1;
@@ -221,17 +234,14 @@ class Conversion final {
   RtfTextSink textSink_;
   FontMapContext fontMap_;
   const CodecSettings& settings_;
+  PerFontSource* perFont_;  // null: every run is decoded from source_
   int userPropsOpen_ = 0;
 };
 
-}  // namespace
-
-int ConvertRtf(int sourceCharset, int targetCharset, ByteSource& input, ByteSink& output,
-               int fontOption) {
-  const CharsetId source = EffectiveSource(sourceCharset);
+int RunConversion(CharsetId source, int targetCharset, ByteSource& input, ByteSink& output,
+                  int fontOption, CodecSet& codecs, PerFontSource* perFont) {
   const CharsetId target = EffectiveTarget(targetCharset);
   // The conversion's own codecs, freed when it returns: conversions may run concurrently.
-  CodecSet codecs;
   CharsetCodec* sourceCodec = codecs.GetCodec(source);
   CharsetCodec* targetCodec = codecs.GetCodec(target);
   CharsetCodec* unicodeCodec = codecs.GetCodec(LORVEX_UNI_COMP);
@@ -241,8 +251,32 @@ int ConvertRtf(int sourceCharset, int targetCharset, ByteSource& input, ByteSink
     return LORVEX_NO_MEMORY;
   }
   Conversion conversion(source, target, *sourceCodec, *targetCodec, *unicodeCodec, input, output,
-                        fontOption, codecs.Settings());
+                        fontOption, codecs.Settings(), perFont);
   return conversion.Run();
+}
+
+}  // namespace
+
+int ConvertRtf(int sourceCharset, int targetCharset, ByteSource& input, ByteSink& output,
+               int fontOption) {
+  if (sourceCharset == LORVEX_AUTO)
+    return ConvertRtfByFonts(targetCharset, input, output, fontOption);
+  CodecSet codecs;
+  return RunConversion(EffectiveSource(sourceCharset), targetCharset, input, output, fontOption,
+                       codecs, nullptr);
+}
+
+int ConvertRtfByFonts(int targetCharset, ByteSource& input, ByteSink& output, int fontOption) {
+  if (!input.Mark()) return LORVEX_BAD_CHARSET;
+  const Detection detection = DetectCharset(input);
+  if (!input.Reset()) return LORVEX_INPUT_UNREADABLE;
+  if (detection.verdict == Verdict::Unknown) return LORVEX_NOT_RECOGNISED;
+  CodecSet codecs;
+  PerFontSource perFont(detection, codecs);
+  // Every decoder a font may pick is made before anything is written.
+  if (!perFont.MakeCodecs()) return LORVEX_BAD_CHARSET;
+  return RunConversion(perFont.Fallback(), targetCharset, input, output, fontOption, codecs,
+                       &perFont);
 }
 
 }  // namespace lorvex

@@ -13,6 +13,11 @@ namespace lorvex {
 int ConvertRtf(int sourceCharset, int targetCharset, ByteSource& input, ByteSink& output,
                int fontOption);
 
+// The source LORVEX_AUTO: detects the document's charset from its start (over input's
+// Mark/Reset), then decodes each run by the charset of its font. Result 7 when the document
+// does not show its charset (nothing written), 2 when input cannot look ahead, else as above.
+int ConvertRtfByFonts(int targetCharset, ByteSource& input, ByteSink& output, int fontOption);
+
 }  // namespace lorvex
 
 #endif  // LORVEX_API_CONVERT_RTF_H_

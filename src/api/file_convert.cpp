@@ -26,15 +26,31 @@ void SetBinaryInput() {
 #endif
 }
 
-}  // namespace
+// The five-argument conversion as a job.
+class ConversionJob final : public StreamJob {
+ public:
+  ConversionJob(StreamConversion convert, int sourceCharset, int targetCharset, int fontOption)
+      : convert_(convert),
+        sourceCharset_(sourceCharset),
+        targetCharset_(targetCharset),
+        fontOption_(fontOption) {}
+  int Run(ByteSource& input, ByteSink& output) override {
+    return convert_(sourceCharset_, targetCharset_, input, output, fontOption_);
+  }
 
-int FileStreamConvertWith(StreamConversion convert, int sourceCharset, int targetCharset,
-                          FILE* inputFile, FILE* outputFile, int fontOption) {
+ private:
+  StreamConversion convert_;
+  int sourceCharset_;
+  int targetCharset_;
+  int fontOption_;
+};
+
+int FileStreamConvertJob(StreamJob& job, FILE* inputFile, FILE* outputFile) {
   FileByteSource source;
   source.Attach(inputFile);
   FileByteSink sink;
   sink.Attach(outputFile);
-  int result = convert(sourceCharset, targetCharset, source, sink, fontOption);
+  int result = job.Run(source, sink);
   if (source.ReadFailed()) {
     errno = source.ReadErrno();
     return LORVEX_INPUT_UNREADABLE;
@@ -46,8 +62,21 @@ int FileStreamConvertWith(StreamConversion convert, int sourceCharset, int targe
   return result;
 }
 
+}  // namespace
+
+int FileStreamConvertWith(StreamConversion convert, int sourceCharset, int targetCharset,
+                          FILE* inputFile, FILE* outputFile, int fontOption) {
+  ConversionJob job(convert, sourceCharset, targetCharset, fontOption);
+  return FileStreamConvertJob(job, inputFile, outputFile);
+}
+
 int FileConvertWith(StreamConversion convert, int sourceCharset, int targetCharset,
                     const char* inputPath, const char* outputPath, int fontOption) {
+  ConversionJob job(convert, sourceCharset, targetCharset, fontOption);
+  return FileConvertJob(job, inputPath, outputPath);
+}
+
+int FileConvertJob(StreamJob& job, const char* inputPath, const char* outputPath) {
   FILE* input = stdin;
   if (inputPath == nullptr) {
     SetBinaryInput();
@@ -82,8 +111,7 @@ int FileConvertWith(StreamConversion convert, int sourceCharset, int targetChars
   }
 
   errno = 0;
-  int result =
-      FileStreamConvertWith(convert, sourceCharset, targetCharset, input, output, fontOption);
+  int result = FileStreamConvertJob(job, input, output);
   // Closed before the output is moved into place, so that the output may be the input itself.
   closeInput();
 

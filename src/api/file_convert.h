@@ -13,6 +13,15 @@ namespace lorvex {
 using StreamConversion = int (*)(int sourceCharset, int targetCharset, ByteSource& input,
                                  ByteSink& output, int fontOption);
 
+// A conversion that keeps state of its own across the call (what it found in the input, say).
+class StreamJob {
+ public:
+  virtual int Run(ByteSource& input, ByteSink& output) = 0;
+
+ protected:
+  ~StreamJob() = default;
+};
+
 // Runs convert between two caller-owned streams. 3 when reading the input failed, 6 when the
 // output refused a write, else convert's result. On failure errno tells why, where known.
 int FileStreamConvertWith(StreamConversion convert, int sourceCharset, int targetCharset,
@@ -23,6 +32,9 @@ int FileStreamConvertWith(StreamConversion convert, int sourceCharset, int targe
 // on failure errno tells why, where known.
 int FileConvertWith(StreamConversion convert, int sourceCharset, int targetCharset,
                     const char* inputPath, const char* outputPath, int fontOption);
+
+// FileConvertWith for a job.
+int FileConvertJob(StreamJob& job, const char* inputPath, const char* outputPath);
 
 }  // namespace lorvex
 

@@ -175,10 +175,14 @@ int RtfTextSource::TryJoin() {
   int joined = 0;
   uint16_t value = 0;
   int64_t start = -1;
+  const auto sameCharset = [this] {
+    return joinFonts_ == nullptr ||
+           joinFonts_->Find(reader.fontNumber, joinFallback_) == joinCharset_;
+  };
   // A token is joined at most once: joining the one that is still waiting to be passed would
   // deliver its value again at every end test, and the run would never end.
   if (reader.SeekText() && !reader.inBinary &&
-      !(skipJoinedToken && reader.tokenStart == joinedTokenStart)) {
+      !(skipJoinedToken && reader.tokenStart == joinedTokenStart) && sameCharset()) {
     start = reader.tokenStart;
     // The trial decodes on the run's own instance in the middle of its DecodeChar: the VIQR
     // decoder's per-character state must come out of the trial exactly as it went in.

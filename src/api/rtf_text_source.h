@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "charset/charset_codec.h"
+#include "font/font_charset.h"
 #include "rtf/rtf_reader.h"
 #include "stream/byte_source.h"
 
@@ -43,6 +44,14 @@ class RtfTextSource final : public ByteSource {
   int AtJoinedToken() const { return skipJoinedToken && reader.tokenStart == joinedTokenStart; }
   void PassJoinedToken() { skipJoinedToken = 0; }
 
+  // A document decoded font by font: no join takes text set in a font whose charset (fonts,
+  // fallback for a font not in it) is not the run's.
+  void KeepJoinsIn(const FontCharsetMap* fonts, int fallback, CharsetId runCharset) {
+    joinFonts_ = fonts;
+    joinFallback_ = fallback;
+    joinCharset_ = runCharset;
+  }
+
   RtfReader& reader;
   int unicodeRun = 0;  // the run takes every convertible text token
   int hasPending = 0;  // pendingUnit holds a unit that was peeked or given back
@@ -67,6 +76,10 @@ class RtfTextSource final : public ByteSource {
   // Whether the current convertible text token belongs to this run.
   int TokenInRun() const;
   void Record(uint16_t value);
+
+  const FontCharsetMap* joinFonts_ = nullptr;
+  int joinFallback_ = -1;
+  CharsetId joinCharset_ = -1;
 };
 
 }  // namespace lorvex

@@ -152,6 +152,7 @@ FontMapContext MakeFontMapContext(int sourceCharset, int targetCharset, int pref
   context.writer = &writer;
   const CharsetInfo* targetInfo = FindCharset(targetCharset);
   context.fcharsetValue = targetInfo != nullptr ? targetInfo->fcharset : 0;
+  context.perFont = nullptr;
   return context;
 }
 
@@ -160,7 +161,8 @@ int RewriteFontName(FontMapContext& context) {
   RtfWriter& writer = *context.writer;
   // The entry's record and charset as they stand before the name: the token that ends the name
   // may be a \fcharset or a \f of its own.
-  FontInfo* font = reader.fonts.Find(reader.fontNumber);
+  const int number = reader.fontNumber;
+  FontInfo* font = reader.fonts.Find(number);
   int charset = font != nullptr ? font->charset : -1;
   char name[kFontNameBytes];
   int length = 0;
@@ -169,10 +171,14 @@ int RewriteFontName(FontMapContext& context) {
     reader.NextToken();
   }
 
+  FontTable source = {context.sourceFonts, context.sourceCount};
+  if (context.perFont != nullptr) {
+    source = FontTableFor(context.perFont->ChooseSource(number, name, length, charset));
+  }
   int capsMark = 0;
   const char* mapped =
-      MapFontName(context.sourceFonts, context.sourceCount, context.targetFonts,
-                  context.targetCount, name, length, capsMark, context.preferExact);
+      MapFontName(source.rows, source.count, context.targetFonts, context.targetCount, name, length,
+                  capsMark, context.preferExact);
   if (font != nullptr) {
     font->capsMark = capsMark;
     if (charset == kSymbolCharset && IsUnlistedName(context, name, length)) {

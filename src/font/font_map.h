@@ -26,6 +26,18 @@ const char* MapFontName(const FontRow* sourceFonts, int sourceCount, const FontR
                         int targetCount, const char* name, int nameLength, int& capsMark,
                         int preferExact);
 
+// For a document whose fonts each say their charset: picks, entry by entry, the charset whose
+// font table renames the font.
+class FontSourceChoice {
+ public:
+  // Font number's entry has this name (untrimmed) and \fcharset (-1: none); returns the charset
+  // whose font table maps it.
+  virtual int ChooseSource(int number, const char* name, int length, int fcharset) = 0;
+
+ protected:
+  ~FontSourceChoice() = default;
+};
+
 struct FontMapContext {
   int sourceCharset;
   int targetCharset;
@@ -37,6 +49,7 @@ struct FontMapContext {
   RtfReader* reader;  // not owned
   RtfWriter* writer;  // not owned
   int fcharsetValue;  // the \fcharset written for every entry: the target's row says which
+  FontSourceChoice* perFont;  // not owned; null: every font is renamed from sourceFonts
 };
 
 // Fills every field from the two charsets.

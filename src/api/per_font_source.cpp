@@ -1,0 +1,46 @@
+#include "api/per_font_source.h"
+
+#include "lorvex.h"
+
+namespace lorvex {
+
+namespace {
+
+// The document's text is read as Unicode by the composite decoder, whatever its form.
+CharsetId AsDecoded(int charset) {
+  return charset == LORVEX_UNICODE || charset == LORVEX_WINCP_1258 ? LORVEX_UNI_COMP : charset;
+}
+
+}  // namespace
+
+PerFontSource::PerFontSource(const Detection& detection, CodecSet& codecs) : codecs_(codecs) {
+  switch (detection.verdict) {
+    case Verdict::OneCharset:
+    case Verdict::Viqr:
+      fallbackTable_ = detection.charset;
+      break;
+    default:
+      fallbackTable_ = LORVEX_UNICODE;  // mixed or Unicode: text in no known font stays as it is
+      break;
+  }
+  fallback_ = AsDecoded(fallbackTable_);
+  unicodeSource_ = detection.verdict == Verdict::Viqr ? LORVEX_VIQR : LORVEX_UNI_COMP;
+}
+
+bool PerFontSource::MakeCodecs() {
+  bool made = codecs_.GetCodec(fallback_) != nullptr && codecs_.GetCodec(unicodeSource_) != nullptr;
+  for (int id : kFontBoundCharsets) made = made && codecs_.GetCodec(id) != nullptr;
+  return made;
+}
+
+int PerFontSource::ChooseSource(int number, const char* name, int length, int fcharset) {
+  const int implied = ImpliedCharset(name, length, fcharset);
+  if (implied == kNoCharset) {
+    fonts_.Add(number, fallback_);
+    return fallbackTable_;
+  }
+  fonts_.Add(number, implied == LORVEX_UNICODE ? unicodeSource_ : AsDecoded(implied));
+  return implied;
+}
+
+}  // namespace lorvex

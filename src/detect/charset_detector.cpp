@@ -1,0 +1,259 @@
+#include "detect/charset_detector.h"
+
+#include <cstring>
+#include <new>
+
+#include "detect/viqr_evidence.h"
+#include "font/font_charset.h"
+#include "lorvex.h"
+#include "rtf/control_word_table.h"
+#include "rtf/rtf_reader.h"
+#include "rtf/windows_code_pages.h"
+
+namespace lorvex {
+
+namespace {
+
+// The tally rows in the order a mixed verdict lists them: legacy charsets, then Unicode.
+constexpr int kTallyCharsets[kTallyCount] = {
+    20, 21, 22, 23, 24, 40, 41, 42, LORVEX_WINCP_1258, LORVEX_UNICODE, kNoCharset};
+
+bool IsLegacyTally(int charset) { return charset != LORVEX_UNICODE && charset != kNoCharset; }
+
+// The letters of Vietnamese that Unicode has above U+00FF, and the combining tone marks.
+bool IsVietnameseUnit(uint16_t unit) {
+  switch (unit) {
+    case 0x0102:
+    case 0x0103:
+    case 0x0110:
+    case 0x0111:
+    case 0x0128:
+    case 0x0129:
+    case 0x0168:
+    case 0x0169:
+    case 0x01A0:
+    case 0x01A1:
+    case 0x01AF:
+    case 0x01B0:
+    case 0x0300:
+    case 0x0301:
+    case 0x0303:
+    case 0x0309:
+    case 0x0323:
+      return true;
+    default:
+      return unit >= 0x1EA0 && unit <= 0x1EF9;
+  }
+}
+
+// A control word that stands for a character (\par, \tab, ...): a word of the text ends there.
+bool IsCharacterControlWord(const RtfToken& token) {
+  return token.kind == TokenKind::ControlWord && token.keywordIndex >= 0 &&
+         token.keywordIndex < kControlWordCount &&
+         ControlWordTable[token.keywordIndex].kind == Substitute;
+}
+
+bool IsFontCharsetWord(const RtfToken& token) {
+  return token.kind == TokenKind::ControlWord && token.nameLength == 8 &&
+         std::memcmp(token.name, "fcharset", 8) == 0 && token.hasParam;
+}
+
+class Detector final {
+ public:
+  explicit Detector(ByteSource& input) : reader_(input) {
+    for (int i = 0; i < kTallyCount; ++i) detection_.tallies[i].charset = kTallyCharsets[i];
+  }
+
+  Detection Run() {
+    reader_.NextToken();
+    while (reader_.token.kind != TokenKind::None) {
+      if (AtBound()) {
+        detection_.sampleCut = 1;
+        break;
+      }
+      Take();
+      reader_.NextToken();
+    }
+    EndEntry();
+    DecideVerdict(detection_, viqr_.SaysViqr());
+    return detection_;
+  }
+
+ private:
+  bool AtBound() const {
+    if (reader_.tokenStart >= kDetectScanBytes) return true;
+    return sampleStart_ >= 0 && reader_.tokenStart - sampleStart_ >= kDetectSampleBytes;
+  }
+
+  void Take() {
+    const RtfToken& token = reader_.token;
+    const RtfDestination destination = reader_.destination;
+    if (destination == RtfDestination::FontTable || destination == RtfDestination::FontEntry) {
+      detection_.hasFontTable = 1;
+      inFontTable_ = true;
+    } else if (inFontTable_ && destination != RtfDestination::Skipped) {
+      inFontTable_ = false;
+      detection_.fontTableClosed = 1;
+      sampleStart_ = reader_.tokenStart;
+    }
+    if (destination == RtfDestination::FontEntry) {
+      TakeEntryToken();
+      return;
+    }
+    EndEntry();
+    if (token.kind == TokenKind::Text && destination == RtfDestination::Normal &&
+        !reader_.inBinary) {
+      if (sampleStart_ < 0) sampleStart_ = reader_.tokenStart;  // a document without a font table
+      TakeText();
+    } else if (IsCharacterControlWord(token)) {
+      viqr_.Break();
+    }
+  }
+
+  void TakeEntryToken() {
+    const RtfToken& token = reader_.token;
+    if (!entryOpen_ || reader_.fontNumber != entryNumber_) {
+      EndEntry();
+      entryOpen_ = true;
+      entryNamed_ = false;
+      entryNumber_ = reader_.fontNumber;
+      nameLength_ = 0;
+      fcharset_ = -1;
+    }
+    if (IsFontCharsetWord(token)) {
+      fcharset_ = token.param;
+    } else if (token.kind == TokenKind::Text && !reader_.inBinary && !entryNamed_) {
+      if (token.unit == ';') {
+        EndEntry();
+        entryNamed_ = true;
+        entryOpen_ = true;  // the rest of the entry names nothing
+      } else if (IsConvertedCodePage(reader_.codePage) && nameLength_ < kEvidenceNameBytes) {
+        name_[nameLength_++] = static_cast<char>(token.unit & 0xFF);
+      }
+    }
+  }
+
+  // The entry's name is complete: its charset is recorded once per font number.
+  void EndEntry() {
+    if (!entryOpen_ || entryNamed_) return;
+    entryOpen_ = false;
+    const int charset = ImpliedCharset(name_, nameLength_, fcharset_);
+    if (fonts_.Find(entryNumber_, kUnrecorded) != kUnrecorded) return;
+    fonts_.Add(entryNumber_, charset);
+    ++detection_.fontsTotal;
+    ++Tally(charset).fonts;
+    if (detection_.fontCount < kEvidenceFonts) {
+      FontEvidence& font = detection_.fonts[detection_.fontCount++];
+      font.number = entryNumber_;
+      font.charset = charset;
+      font.nameLength = nameLength_;
+      std::memcpy(font.name, name_, static_cast<size_t>(nameLength_));
+    }
+  }
+
+  void TakeText() {
+    const RtfToken& token = reader_.token;
+    const uint16_t unit = token.unit;
+    const int charset = fonts_.Find(reader_.fontNumber, kNoCharset);
+    if (unit > 0x20) {
+      CharsetTally& tally = Tally(charset);
+      ++tally.characters;
+      if (unit > 0x7F) ++tally.beyondAscii;
+      if (FontEvidence* font = EvidenceOf(reader_.fontNumber)) ++font->characters;
+    }
+    if (token.isUnicode && IsVietnameseUnit(unit)) ++detection_.unicodeLetters;
+    if (IsLegacyTally(charset) || unit > 0x7F) {
+      viqr_.Break();
+    } else {
+      viqr_.Feed(unit);
+    }
+  }
+
+  CharsetTally& Tally(int charset) {
+    for (CharsetTally& tally : detection_.tallies) {
+      if (tally.charset == charset) return tally;
+    }
+    return detection_.tallies[kTallyCount - 1];  // kNoCharset
+  }
+
+  FontEvidence* EvidenceOf(int number) {
+    if (lastEvidence_ != nullptr && lastEvidence_->number == number) return lastEvidence_;
+    for (int i = 0; i < detection_.fontCount; ++i) {
+      if (detection_.fonts[i].number == number) return lastEvidence_ = &detection_.fonts[i];
+    }
+    return nullptr;
+  }
+
+  static constexpr int kUnrecorded = -2;
+
+  RtfReader reader_;
+  Detection detection_;
+  FontCharsetMap fonts_;
+  ViqrEvidence viqr_;
+  FontEvidence* lastEvidence_ = nullptr;
+  bool inFontTable_ = false;
+  int64_t sampleStart_ = -1;
+  bool entryOpen_ = false;
+  bool entryNamed_ = false;
+  int entryNumber_ = 0;
+  int fcharset_ = -1;
+  int nameLength_ = 0;
+  char name_[kEvidenceNameBytes] = {};
+};
+
+}  // namespace
+
+const CharsetTally* Detection::TallyOf(int charset) const {
+  for (const CharsetTally& tally : tallies) {
+    if (tally.charset == charset) return &tally;
+  }
+  return nullptr;
+}
+
+Detection DetectCharset(ByteSource& input) {
+  // Large for the stack of a host's thread: the detector lives on the heap, without throwing.
+  Detector* detector = new (std::nothrow) Detector(input);
+  if (detector == nullptr) return Detection{};
+  Detection detection = detector->Run();
+  delete detector;
+  return detection;
+}
+
+void DecideVerdict(Detection& detection, bool viqrSays) {
+  int64_t characters = 0;
+  for (const CharsetTally& tally : detection.tallies) characters += tally.characters;
+  detection.mixedCount = 0;
+  for (const CharsetTally& tally : detection.tallies) {
+    if (!IsLegacyTally(tally.charset)) continue;
+    // Without any text, the fonts the table lists are all there is to go by.
+    if (characters > 0 ? tally.characters > 0 : tally.fonts > 0) {
+      detection.mixed[detection.mixedCount++] = tally.charset;
+    }
+  }
+  const CharsetTally& unicode = *detection.TallyOf(LORVEX_UNICODE);
+  if (detection.mixedCount > 0) {
+    // Accented text in a Unicode font beside the legacy text is a charset of its own.
+    if (unicode.beyondAscii > 0) detection.mixed[detection.mixedCount++] = LORVEX_UNICODE;
+    if (detection.mixedCount == 1) {
+      detection.verdict = Verdict::OneCharset;
+      detection.charset = detection.mixed[0];
+      detection.mixedCount = 0;
+    } else {
+      detection.verdict = Verdict::Mixed;
+      detection.charset = kNoCharset;
+    }
+    return;
+  }
+  if (viqrSays && detection.unicodeLetters == 0) {
+    detection.verdict = Verdict::Viqr;
+    detection.charset = LORVEX_VIQR;
+  } else if (unicode.fonts > 0 || detection.unicodeLetters > 0) {
+    detection.verdict = Verdict::Unicode;
+    detection.charset = LORVEX_UNICODE;
+  } else {
+    detection.verdict = Verdict::Unknown;
+    detection.charset = kNoCharset;
+  }
+}
+
+}  // namespace lorvex

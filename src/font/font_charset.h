@@ -1,0 +1,51 @@
+// The charset a font's name (and \fcharset) says its text is in, and the record of those
+// charsets by font number that a conversion or a detection keeps while it reads a document.
+#ifndef LORVEX_FONT_FONT_CHARSET_H_
+#define LORVEX_FONT_FONT_CHARSET_H_
+
+#include <cstdint>
+
+namespace lorvex {
+
+// A font that says nothing about its text's charset (Symbol, Wingdings, an unlisted name).
+constexpr int kNoCharset = -1;
+
+// The font-bound legacy charsets, in the order their font tables are searched.
+constexpr int kFontBoundCharsets[] = {20, 21, 22, 23, 24, 40, 41, 42};
+
+bool IsFontBoundCharset(int charset);
+
+// The first legacy charset whose font table lists name (the font rules' matching: spaces
+// trimmed, ASCII case ignored); else Windows-1258 (5) for \fcharset163; else Unicode (0) for
+// a font of the Unicode tables or a well-known Unicode family; else kNoCharset. fcharset is
+// the entry's \fcharset value, -1 when it has none.
+int ImpliedCharset(const char* name, int length, int fcharset);
+
+// Font number to charset, for up to kCapacity fonts in a fixed table (no allocation); a font
+// beyond that is not recorded and reads as unknown.
+class FontCharsetMap final {
+ public:
+  static constexpr int kCapacity = 1536;
+
+  // Records the first charset given for number; false when the table is full.
+  bool Add(int number, int charset);
+  // The recorded charset, or fallback for a font not recorded.
+  int Find(int number, int fallback) const;
+  int Count() const { return count_; }
+
+ private:
+  static constexpr int kSlots = 2048;  // a power of two above kCapacity
+  struct Slot {
+    int32_t number;
+    int16_t charset;
+    int16_t used;
+  };
+  int SlotOf(int number) const;
+
+  Slot slots_[kSlots] = {};
+  int count_ = 0;
+};
+
+}  // namespace lorvex
+
+#endif  // LORVEX_FONT_FONT_CHARSET_H_

@@ -1,0 +1,129 @@
+// lorvex detect: the charset each document's fonts and text say it is in, with the evidence.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "detect/charset_detector.h"
+#include "option_parser.h"
+#include "rtf/windows_code_pages.h"
+#include "source_check.h"
+#include "stream/file_byte_source.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace lorvex::cli {
+namespace {
+
+const char kDetectUsage[] =
+    "Usage: lorvex detect [--brief] [FILE...|-]\n"
+    "\n"
+    "Tells the charset of each RTF document from its font table and a sample of its text:\n"
+    "one charset, mixed (the charsets), Unicode, VIQR, or unknown. Without --brief the\n"
+    "fonts follow, each with the charset it implies and the characters set in it.\n"
+    "\n"
+    "  FILE         a document; - or none: standard input\n"
+    "  --brief      one line per document: FILE: VERDICT\n"
+    "  -h, --help   show this help\n";
+
+// A font name's Windows-1252 bytes as UTF-8.
+std::string NameAsUtf8(const FontEvidence& font) {
+  std::string out;
+  for (int i = 0; i < font.nameLength; ++i) {
+    const unsigned char byte = static_cast<unsigned char>(font.name[i]);
+    const unsigned unit = byte < 0x80 ? byte : Cp1252High[byte - 0x80];
+    if (unit < 0x80) {
+      out.push_back(static_cast<char>(unit));
+    } else if (unit < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
+      out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    }
+  }
+  return out;
+}
+
+void PrintEvidence(const Detection& detection) {
+  if (!detection.hasFontTable) std::printf("  no font table\n");
+  for (int i = 0; i < detection.fontCount; ++i) {
+    const FontEvidence& font = detection.fonts[i];
+    std::printf("  font %d \"%s\": %s, %lld characters\n", font.number, NameAsUtf8(font).c_str(),
+                ImpliedCharsetName(font.charset).c_str(), static_cast<long long>(font.characters));
+  }
+  if (detection.fontsTotal > detection.fontCount) {
+    std::printf("  and %d more fonts\n", detection.fontsTotal - detection.fontCount);
+  }
+  const CharsetTally* unlisted = detection.TallyOf(kNoCharset);
+  if (unlisted != nullptr && unlisted->characters > 0) {
+    std::printf("  %lld characters in fonts that imply no charset\n",
+                static_cast<long long>(unlisted->characters));
+  }
+  if (detection.unicodeLetters > 0) {
+    std::printf("  %lld Vietnamese letters written as \\uN\n",
+                static_cast<long long>(detection.unicodeLetters));
+  }
+  if (detection.viqrMarks > 0) {
+    std::printf("  %d VIQR marks in %lld words\n", detection.viqrMarks,
+                static_cast<long long>(detection.words));
+  }
+  if (detection.sampleCut) std::printf("  (read up to the sample's bound)\n");
+}
+
+// Detects one document; false when it cannot be read.
+bool DetectOne(const std::string& file, bool brief) {
+  const bool standardInput = file == "-";
+  const std::string name = standardInput ? "standard input" : file;
+  FILE* stream = stdin;
+  if (standardInput) {
+#if defined(_WIN32)
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+  } else {
+    stream = std::fopen(file.c_str(), "rb");
+    if (stream == nullptr) {
+      std::fprintf(stderr, "%s: cannot read the document\n", name.c_str());
+      return false;
+    }
+  }
+  Detection detection;
+  bool read = true;
+  {
+    FileByteSource source;
+    source.Attach(stream);
+    detection = DetectCharset(source);
+    read = !source.ReadFailed();
+  }
+  if (!standardInput) std::fclose(stream);
+  if (!read) {
+    std::fprintf(stderr, "%s: cannot read the document\n", name.c_str());
+    return false;
+  }
+  std::printf("%s: %s\n", name.c_str(), VerdictText(detection).c_str());
+  if (!brief) PrintEvidence(detection);
+  return true;
+}
+
+}  // namespace
+
+int RunDetect(int argc, char** argv) {
+  bool brief = false;
+  std::vector<std::string> files;
+  OptionParser parser("detect", kDetectUsage);
+  parser.Flag("--brief", nullptr, brief);
+  const int stop = parser.Parse(argc, argv, files);
+  if (stop >= 0) return stop;
+  if (files.empty()) files.push_back("-");
+  int exitCode = kExitOk;
+  for (const std::string& file : files) {
+    if (!DetectOne(file, brief)) exitCode = kExitFailure;
+  }
+  return exitCode;
+}
+
+}  // namespace lorvex::cli
