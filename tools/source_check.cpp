@@ -4,6 +4,7 @@
 
 #include "api/convert_rtf.h"
 #include "api/file_convert.h"
+#include "charset/charset_table.h"
 #include "charset_names.h"
 #include "detect/charset_detector.h"
 #include "detect/source_check.h"
@@ -37,7 +38,7 @@ class CheckedConversion final : public StreamJob {
     if (mismatch_ == SourceMismatch::AlreadyUnicode) {
       says = "Unicode; already converted?";
     } else {
-      for (const CharsetTally& tally : detection_.tallies) {
+      for (const CharsetTally& tally : detection_) {
         if (tally.fonts == 0 || tally.charset == LORVEX_UNICODE || tally.charset == kNoCharset) {
           continue;
         }
@@ -78,10 +79,8 @@ OptionParser::Handler SourceCharsetOption(const char* option, int& id) {
 
 std::string ImpliedCharsetName(int charset) {
   if (charset == LORVEX_UNICODE) return "Unicode";
-  for (int i = 0; i < kCharsetNameCount; ++i) {
-    if (kCharsetNames[i].id == charset) return kCharsetNames[i].name;
-  }
-  return "none";
+  const CharsetInfo* row = FindCharset(charset);
+  return row != nullptr ? row->name : "none";
 }
 
 std::string VerdictText(const Detection& detection) {

@@ -1,5 +1,6 @@
 #include "api/per_font_source.h"
 
+#include "charset/charset_table.h"
 #include "lorvex.h"
 
 namespace lorvex {
@@ -29,7 +30,9 @@ PerFontSource::PerFontSource(const Detection& detection, CodecSet& codecs) : cod
 
 bool PerFontSource::MakeCodecs() {
   bool made = codecs_.GetCodec(fallback_) != nullptr && codecs_.GetCodec(unicodeSource_) != nullptr;
-  for (int id : kFontBoundCharsets) made = made && codecs_.GetCodec(id) != nullptr;
+  for (const CharsetInfo& row : kCharsetTable) {
+    if (IsFontBoundCharset(row.id)) made = made && codecs_.GetCodec(row.id) != nullptr;
+  }
   return made;
 }
 

@@ -14,11 +14,19 @@ namespace lorvex {
 
 namespace {
 
-// The tally rows in the order a mixed verdict lists them: legacy charsets, then Unicode.
-constexpr int kTallyCharsets[kTallyCount] = {
-    20, 21, 22, 23, 24, 40, 41, 42, LORVEX_WINCP_1258, LORVEX_UNICODE, kNoCharset};
-
 bool IsLegacyTally(int charset) { return charset != LORVEX_UNICODE && charset != kNoCharset; }
+
+// The tally rows in the order a mixed verdict lists them: legacy charsets, then Unicode.
+void SetUpTallies(Detection& detection) {
+  int count = 0;
+  for (const CharsetInfo& row : kCharsetTable) {
+    if (IsFontBoundCharset(row.id)) detection.tallies[count++].charset = row.id;
+  }
+  detection.tallies[count++].charset = LORVEX_WINCP_1258;
+  detection.tallies[count++].charset = LORVEX_UNICODE;
+  detection.tallies[count++].charset = kNoCharset;
+  detection.tallyCount = count;
+}
 
 // The letters of Vietnamese that Unicode has above U+00FF, and the combining tone marks.
 bool IsVietnameseUnit(uint16_t unit) {
@@ -60,9 +68,7 @@ bool IsFontCharsetWord(const RtfToken& token) {
 
 class Detector final {
  public:
-  explicit Detector(ByteSource& input) : reader_(input) {
-    for (int i = 0; i < kTallyCount; ++i) detection_.tallies[i].charset = kTallyCharsets[i];
-  }
+  explicit Detector(ByteSource& input) : reader_(input) { SetUpTallies(detection_); }
 
   Detection Run() {
     reader_.NextToken();
@@ -170,10 +176,10 @@ class Detector final {
   }
 
   CharsetTally& Tally(int charset) {
-    for (CharsetTally& tally : detection_.tallies) {
-      if (tally.charset == charset) return tally;
+    for (int i = 0; i + 1 < detection_.tallyCount; ++i) {
+      if (detection_.tallies[i].charset == charset) return detection_.tallies[i];
     }
-    return detection_.tallies[kTallyCount - 1];  // kNoCharset
+    return detection_.tallies[detection_.tallyCount - 1];  // kNoCharset
   }
 
   FontEvidence* EvidenceOf(int number) {
@@ -204,7 +210,7 @@ class Detector final {
 }  // namespace
 
 const CharsetTally* Detection::TallyOf(int charset) const {
-  for (const CharsetTally& tally : tallies) {
+  for (const CharsetTally& tally : *this) {
     if (tally.charset == charset) return &tally;
   }
   return nullptr;
@@ -221,15 +227,16 @@ Detection DetectCharset(ByteSource& input) {
 
 void DecideVerdict(Detection& detection, bool viqrSays) {
   int64_t characters = 0;
-  for (const CharsetTally& tally : detection.tallies) characters += tally.characters;
+  for (const CharsetTally& tally : detection) characters += tally.characters;
   detection.mixedCount = 0;
-  for (const CharsetTally& tally : detection.tallies) {
+  for (const CharsetTally& tally : detection) {
     if (!IsLegacyTally(tally.charset)) continue;
     // Without any text, the fonts the table lists are all there is to go by.
     if (characters > 0 ? tally.characters > 0 : tally.fonts > 0) {
       detection.mixed[detection.mixedCount++] = tally.charset;
     }
   }
+  if (detection.tallyCount == 0) SetUpTallies(detection);
   const CharsetTally& unicode = *detection.TallyOf(LORVEX_UNICODE);
   if (detection.mixedCount > 0) {
     // Accented text in a Unicode font beside the legacy text is a charset of its own.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "charset/charset_table.h"
 #include "font/font_charset.h"
 
 namespace lorvex {
@@ -39,18 +40,20 @@ struct CharsetTally {
   int64_t beyondAscii = 0;  // of which above U+007F
 };
 
-// kNoCharset, Unicode, Windows-1258 and the font-bound charsets.
-constexpr int kTallyCount = 3 + static_cast<int>(sizeof kFontBoundCharsets / sizeof(int));
+// At most one row per charset of the charset table, and one for kNoCharset.
+constexpr int kMaxTallies = kCharsetCount + 1;
 
 struct Detection {
   Verdict verdict = Verdict::Unknown;
   // OneCharset: its id; Unicode: 0; Viqr: 10; Mixed and Unknown: kNoCharset.
   int charset = kNoCharset;
   // Mixed: the charsets with text, legacy ones first, Unicode last.
-  int mixed[kTallyCount] = {};
+  int mixed[kMaxTallies] = {};
   int mixedCount = 0;
 
-  CharsetTally tallies[kTallyCount];
+  // The font-bound charsets in charset table order, Windows-1258, Unicode, kNoCharset.
+  CharsetTally tallies[kMaxTallies];
+  int tallyCount = 0;
   FontEvidence fonts[kEvidenceFonts];
   int fontCount = 0;   // entries in fonts
   int fontsTotal = 0;  // font table entries read, listed or not
@@ -63,6 +66,8 @@ struct Detection {
 
   // The tally row of charset; null for a value no font can imply.
   const CharsetTally* TallyOf(int charset) const;
+  const CharsetTally* begin() const { return tallies; }
+  const CharsetTally* end() const { return tallies + tallyCount; }
 };
 
 }  // namespace lorvex

@@ -9,13 +9,14 @@ SourceMismatch CheckSource(const Detection& detection, int sourceCharset) {
   const CharsetTally* own = detection.TallyOf(sourceCharset);
   if (own != nullptr && own->fonts > 0) return SourceMismatch::None;
   bool otherLegacy = false;
-  for (const CharsetTally& tally : detection.tallies) {
+  for (const CharsetTally& tally : detection) {
     const bool legacy = tally.charset != LORVEX_UNICODE && tally.charset != kNoCharset;
     if (legacy && tally.fonts > 0) otherLegacy = true;
   }
   if (otherLegacy) return SourceMismatch::OtherFonts;
   const CharsetTally* unicode = detection.TallyOf(LORVEX_UNICODE);
-  if (unicode->fonts > 0 && detection.unicodeLetters > 0) return SourceMismatch::AlreadyUnicode;
+  if (unicode != nullptr && unicode->fonts > 0 && detection.unicodeLetters > 0)
+    return SourceMismatch::AlreadyUnicode;
   return SourceMismatch::None;
 }
 

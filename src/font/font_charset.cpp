@@ -2,38 +2,35 @@
 
 #include <string_view>
 
+#include "charset/charset_table.h"
 #include "font/font_map.h"
-#include "font/font_tables.h"
 #include "font/unicode_fonts.h"
 #include "lorvex.h"
 
 namespace lorvex {
 
-namespace {
-
-constexpr int kVietnameseRtfCharset = 163;
-
-}  // namespace
-
 bool IsFontBoundCharset(int charset) {
-  for (int id : kFontBoundCharsets) {
-    if (id == charset) return true;
-  }
-  return false;
+  const CharsetInfo* row = FindCharset(charset);
+  return row != nullptr &&
+         (row->family == CharsetFamily::Byte || row->family == CharsetFamily::LetterMark);
 }
 
 int ImpliedCharset(const char* name, int length, int fcharset) {
   while (length > 0 && *name == ' ') ++name, --length;
   while (length > 0 && name[length - 1] == ' ') --length;
   if (length > 0) {
-    for (int id : kFontBoundCharsets) {
-      const FontTable table = FontTableFor(id);
-      if (FindFontRow(table.rows, table.count, name, length) >= 0) return id;
+    for (const CharsetInfo& row : kCharsetTable) {
+      if (IsFontBoundCharset(row.id) &&
+          FindFontRow(row.fonts.rows, row.fonts.count, name, length) >= 0) {
+        return row.id;
+      }
     }
   }
-  if (fcharset == kVietnameseRtfCharset) return LORVEX_WINCP_1258;
+  for (const CharsetInfo& row : kCharsetTable) {
+    if (row.family == CharsetFamily::Windows1258 && row.fcharset == fcharset) return row.id;
+  }
   if (length == 0) return kNoCharset;
-  const FontTable unicode = FontTableFor(LORVEX_UNICODE);
+  const FontTable unicode = FindCharset(LORVEX_UNICODE)->fonts;
   if (FindFontRow(unicode.rows, unicode.count, name, length) >= 0 ||
       IsWellKnownUnicodeFont(std::string_view(name, static_cast<size_t>(length)))) {
     return LORVEX_UNICODE;

@@ -10,15 +10,13 @@ namespace lorvex {
 // A font that says nothing about its text's charset (Symbol, Wingdings, an unlisted name).
 constexpr int kNoCharset = -1;
 
-// The font-bound legacy charsets, in the order their font tables are searched.
-constexpr int kFontBoundCharsets[] = {20, 21, 22, 23, 24, 40, 41, 42};
-
+// A legacy charset of the Byte or LetterMark family: its text is told by its fonts.
 bool IsFontBoundCharset(int charset);
 
-// The first legacy charset whose font table lists name (the font rules' matching: spaces
-// trimmed, ASCII case ignored); else Windows-1258 (5) for \fcharset163; else Unicode (0) for
-// a font of the Unicode tables or a well-known Unicode family; else kNoCharset. fcharset is
-// the entry's \fcharset value, -1 when it has none.
+// The first font-bound charset (in charset table order) whose font table lists name (the font
+// rules' matching: spaces trimmed, ASCII case ignored); else Windows-1258 for the \fcharset its
+// documents' fonts carry (163); else Unicode (0) for a font of the Unicode tables or a
+// well-known Unicode family; else kNoCharset. fcharset is the entry's \fcharset, -1 for none.
 int ImpliedCharset(const char* name, int length, int fcharset);
 
 // Font number to charset, for up to kCapacity fonts in a fixed table (no allocation); a font

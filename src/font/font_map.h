@@ -46,9 +46,9 @@ struct FontMapContext {
   int preferExact;  // same face, then related face, before the generic face
   const FontRow* sourceFonts;
   const FontRow* targetFonts;
-  RtfReader* reader;  // not owned
-  RtfWriter* writer;  // not owned
-  int fcharsetValue;  // the \fcharset written for every entry: the target's row says which
+  RtfReader* reader;          // not owned
+  RtfWriter* writer;          // not owned
+  int fcharsetValue;          // the \fcharset written for every entry: the target's row says which
   FontSourceChoice* perFont;  // not owned; null: every font is renamed from sourceFonts
 };
 
