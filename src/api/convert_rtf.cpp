@@ -34,6 +34,9 @@ CharsetId EffectiveSource(CharsetId id) {
 }
 CharsetId EffectiveTarget(CharsetId id) { return id == LORVEX_WINCP_1258 ? LORVEX_UNI_COMP : id; }
 
+// The 8-bit and letter-plus-mark charsets of legacy fonts.
+int IsLegacySource(CharsetId id) { return id >= LORVEX_TCVN3; }
+
 const ControlWordRow* RowOf(const RtfToken& token) {
   if (token.kind != TokenKind::ControlWord || token.keywordIndex < 0 ||
       token.keywordIndex >= kControlWordCount) {
@@ -81,6 +84,8 @@ class Conversion final {
   }
 
   int Run() {
+    // Legacy text re-saved by a Unicode word processor carries its bytes in other forms.
+    reader_.readByteImages = IsLegacySource(source_);
     // A first token read with a complaint (an unbalanced brace, a bad hex escape) is copied as
     // any later one is, so the rest of the document is still converted.
     reader_.NextToken();

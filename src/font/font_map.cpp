@@ -72,6 +72,25 @@ bool EntryNamesUnlistedFont(const FontMapContext& context) {
   return IsUnlistedName(context, name, length);
 }
 
+// Every table a font may be listed in: a font in none of them may be a legacy font they lack.
+constexpr int kTableCharsets[] = {0, 4, 20, 21, 22, 23, 40, 41, 42};
+
+bool IsInSomeTable(const char* name, int length) {
+  for (int charsetId : kTableCharsets) {
+    const FontTable table = FontTableFor(charsetId);
+    if (FindFontRow(table.rows, table.count, name, length) >= 0) return true;
+  }
+  return false;
+}
+
+// Whether text in the font is other than the source's legacy text: a font of another table, a
+// Unicode table's, or a well-known Unicode font.
+bool KeepsUnicode(const FontMapContext& context, const char* name, int length) {
+  TrimView(name, length);
+  if (FindFontRow(context.sourceFonts, context.sourceCount, name, length) >= 0) return false;
+  return IsInSomeTable(name, length) || IsWellKnownUnicodeFont(std::string_view(name, length));
+}
+
 void WriteBytes(RtfWriter& writer, const char* bytes, int length) {
   for (int i = 0; i < length; ++i) writer.WriteTextByte(static_cast<uint8_t>(bytes[i]));
 }
@@ -181,6 +200,7 @@ int RewriteFontName(FontMapContext& context) {
                   capsMark, context.preferExact);
   if (font != nullptr) {
     font->capsMark = capsMark;
+    font->keepsUnicode = KeepsUnicode(context, name, length);
     if (charset == kSymbolCharset && IsUnlistedName(context, name, length)) {
       // A symbol font keeps its name, and its text is copied byte for byte.
       font->codePage = kSymbolCodePage;

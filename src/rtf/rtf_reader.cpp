@@ -5,6 +5,7 @@
 
 #include "platform/code_page.h"
 #include "rtf/control_word_table.h"
+#include "rtf/legacy_byte_images.h"
 #include "rtf/windows_code_pages.h"
 
 namespace lorvex {
@@ -173,8 +174,11 @@ int RtfReader::NextToken() {
   }
   tokenStart = Position() - 1;
   switch (b) {
-    case kBackslash:
-      return ReadControlWord();
+    case kBackslash: {
+      const int result = ReadControlWord();
+      if (readByteImages && result == ReadOk) ReadByteImage();
+      return result;
+    }
     case '{':
       token.kind = TokenKind::GroupOpen;
       return PushGroup();
@@ -184,6 +188,23 @@ int RtfReader::NextToken() {
     default:
       return TextByte(b);
   }
+}
+
+void RtfReader::ReadByteImage() {
+  if (destination != RtfDestination::Normal || inBinary || codePage != 1252) return;
+  int byte = -1;
+  if (token.kind == TokenKind::Text && token.isUnicode) {
+    byte = UnicodeImageByte(token.unit, token.byteValue);
+  } else if (token.kind == TokenKind::ControlWord || token.kind == TokenKind::Text) {
+    // A substituted word (\emdash read as text) is a Text token that keeps its name.
+    byte = WordImageByte(token.name, token.nameLength);
+  }
+  if (byte < 0) return;
+  // Without an entry in the font table nothing tells what the font is: the text reads as ever.
+  const FontInfo* font = fonts.Find(fontNumber);
+  if (font == nullptr || font->keepsUnicode) return;
+  MakeText(static_cast<uint8_t>(byte));
+  token.spaceDelimited = 0;
 }
 
 int RtfReader::TextByte(uint8_t b) {

@@ -40,6 +40,9 @@ struct FontInfo {
   int codePage = 1252;
   int charset = -1;  // the entry's \fcharset value, -1 when it has none
   int capsMark = 0;  // 1 for an all-capitals font (stored by the font-name rewriting)
+  // 1 for a font of a Unicode table, a well-known Unicode font or another charset's font: its
+  // \u characters are what they say (stored by the font-name rewriting).
+  int keepsUnicode = 0;
 };
 
 // The document's fonts by number: an open-addressing hash table that doubles when half full, so
@@ -108,6 +111,9 @@ class RtfReader final {
   int fontCaps = 0;
   int codePage = 1252;
   FontCodePageTable fonts;
+  // When set, text of a font that does not keep its Unicode, in code page 1252, reads the
+  // forms a Unicode word processor writes for its bytes (\u8364\'80, \-, \lquote) as those bytes.
+  int readByteImages = 0;
   // Input offset of the current token's first byte; identifies a token across Snapshot/Restore.
   int64_t tokenStart = 0;
 
@@ -154,6 +160,8 @@ class RtfReader final {
   bool AtInputEnd() { return pushBackCount_ == 0 && source_.AtEnd(); }
   int64_t Position() const { return sourceTaken_ - pushBackCount_; }
 
+  // Turns the current token into the text byte it stands for, where readByteImages applies.
+  void ReadByteImage();
   int TextByte(uint8_t b);
   void MakeText(uint8_t b);
   int ReadControlWord();
