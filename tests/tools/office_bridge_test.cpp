@@ -63,9 +63,11 @@ std::string LegacyRtf(int charset) {
   return std::string(output.begin(), output.begin() + (outputSize - 1));
 }
 
+#if !defined(_WIN32)
 bool HasProgram(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
+#endif
 
 // LibreOffice's text of a document read as UTF-8 text, with one LF after each paragraph.
 std::string NormalizedText(std::string text) {
@@ -194,6 +196,43 @@ class OfficeBridgeTest : public ::testing::Test {
 };
 
 fs::path* OfficeBridgeTest::documents_ = nullptr;
+
+// Whether every process whose id is listed in the file has ended (a zombie has: it only waits
+// to be reaped); false too when the file lists none.
+bool AllEnded(const fs::path& pids) {
+  std::ifstream in(pids);
+  int count = 0;
+  bool ended = true;
+  for (long pid; in >> pid; ++count) {
+    // A killed process may take a moment to become a zombie.
+    bool gone = false;
+    for (int attempt = 0; attempt < 100 && !gone; ++attempt) {
+      std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+      const size_t close = stat.rfind(')');
+      gone = stat.empty() || (close != std::string::npos && close + 2 < stat.size() &&
+                              (stat[close + 2] == 'Z' || stat[close + 2] == 'X'));
+      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ended &= gone;
+  }
+  return ended && count > 0;
+}
+
+// A stand-in for LibreOffice that, on any document holding the marker LORVEX-HANG, hangs in a
+// child of its own whose id it appends to pids; with real set, it then runs soffice.
+void WriteHangingOffice(const fs::path& path, const fs::path& pids, bool real) {
+  WriteFile(path.string(),
+            "#!/bin/sh\n"
+            "for a in \"$@\"; do\n"
+            "  if [ -f \"$a\" ] && grep -q LORVEX-HANG \"$a\"; then\n"
+            "    sleep 600 & echo $! >> '" +
+                pids.string() +
+                "'; wait\n"
+                "  fi\n"
+                "done\n" +
+                (real ? "exec soffice \"$@\"\n" : ""));
+  fs::permissions(path, fs::perms::owner_all);
+}
 
 // What the start of a document of each format shows.
 bool IsFormat(const std::string& data, const std::string& extension) {
@@ -327,20 +366,9 @@ TEST_F(OfficeBridgeTest, DocumentsLibreOfficeCannotReadAreReportedAndLeftUntouch
 
 TEST_F(OfficeBridgeTest, ADocumentThatHangsLibreOfficeFailsAloneAndNothingIsLeftRunning) {
   NeedOffice();
-  // A LibreOffice that hangs, with a child of its own, on any document holding the marker.
   const fs::path pids = root_ / "pids";
   const fs::path office = root_ / "hanging-soffice";
-  WriteFile(office.string(),
-            "#!/bin/sh\n"
-            "for a in \"$@\"; do\n"
-            "  if [ -f \"$a\" ] && grep -q LORVEX-HANG \"$a\"; then\n"
-            "    sleep 600 & echo $! >> '" +
-                pids.string() +
-                "'; wait\n"
-                "  fi\n"
-                "done\n"
-                "exec soffice \"$@\"\n");
-  fs::permissions(office, fs::perms::owner_all);
+  WriteHangingOffice(office, pids, true);
   Copy("vni.docx", "first.docx");
   WriteFile((work_ / "hangs.docx").string(), "PK\x03\x04 LORVEX-HANG");
   Copy("vni.doc", "last.doc");
@@ -354,23 +382,34 @@ TEST_F(OfficeBridgeTest, ADocumentThatHangsLibreOfficeFailsAloneAndNothingIsLeft
   for (const auto& [output, text] : texts) EXPECT_EQ(text, ExpectedText()) << output;
 
   // Every process the hanging LibreOffice started was killed with it.
-  std::ifstream in(pids);
-  int count = 0;
-  for (long pid; in >> pid; ++count) {
-    SCOPED_TRACE(pid);
-    // A killed process may wait a moment to be reaped (a zombie is dead too).
-    bool gone = false;
-    for (int attempt = 0; attempt < 100 && !gone; ++attempt) {
-      std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-      const size_t close = stat.rfind(')');
-      gone = stat.empty() || (close != std::string::npos && close + 2 < stat.size() &&
-                              (stat[close + 2] == 'Z' || stat[close + 2] == 'X'));
-      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(gone);
-  }
-  EXPECT_GE(count, 1);
+  EXPECT_TRUE(AllEnded(pids));
   EXPECT_TRUE(Names(temporary_).empty());
+}
+
+TEST_F(OfficeBridgeTest, TerminatedWhileLibreOfficeWorksLeavesNothingBehind) {
+  // No LibreOffice needed: the stand-in only hangs.
+  const fs::path pids = root_ / "pids";
+  const fs::path office = root_ / "hanging-soffice";
+  WriteHangingOffice(office, pids, false);
+  const std::string kDocx = "PK\x03\x04 LORVEX-HANG";
+  WriteFile((work_ / "a.docx").string(), kDocx);
+  // The tool runs in the background until the stand-in hangs, then gets SIGTERM.
+  const std::string command =
+      "cd '" + work_.string() + "' && { TMPDIR='" + temporary_.string() + "' " + LORVEX_CLI_PATH +
+      " convert --soffice '" + office.string() +
+      "' --from VNI --to UNICODE --in-place a.docx 2>/dev/null & tool=$!; i=0; "
+      "while [ ! -s '" +
+      pids.string() +
+      "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; "
+      "kill -TERM $tool; wait $tool; echo $? > '" +
+      (root_ / "status").string() + "'; }";
+  std::system(command.c_str());
+  // Ended by the signal it was sent, after killing LibreOffice and removing its directory.
+  EXPECT_EQ(ReadFile((root_ / "status").string()), "143\n");
+  EXPECT_TRUE(AllEnded(pids));
+  EXPECT_TRUE(Names(temporary_).empty());
+  EXPECT_EQ(ReadFile((work_ / "a.docx").string()), kDocx);
+  EXPECT_EQ(Names(work_), (std::set<std::string>{"a.docx"}));
 }
 
 TEST_F(OfficeBridgeTest, WithoutLibreOfficeEachOfficeFileIsReportedAndRtfStillConverts) {
