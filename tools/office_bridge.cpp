@@ -1,5 +1,6 @@
 #include "office_bridge.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -23,16 +24,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kSniffBytes = 64;
+// As far as an RTF document's leading whitespace may go, and enough for every signature.
+constexpr size_t kSniffBytes = 4096;
+// Documents per LibreOffice run: a whole archive at once would pass the argument size limit.
+constexpr size_t kDocumentsPerRun = 256;
 
 // The first bytes of a file; false when it cannot be read.
 bool ReadStart(const std::string& path, std::string& start) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
-  char buffer[kSniffBytes];
-  const size_t got = std::fread(buffer, 1, sizeof buffer, file);
+  start.resize(kSniffBytes);
+  start.resize(std::fread(start.data(), 1, start.size(), file));
   std::fclose(file);
-  start.assign(buffer, got);
   return true;
 }
 
@@ -325,15 +328,16 @@ void OfficeBridge::RunOffice(std::vector<Step>& steps, const char* convertTo,
   for (Step& step : steps) pending.push_back(&step);
   const std::string timedOut = "LibreOffice did not finish it within " +
                                std::to_string(settings_.timeoutSeconds) + " seconds";
-  // All together first; after a hang, the documents not yet done one by one, so that the one
-  // that hangs is found and the others still convert.
-  bool oneByOne = false;
+  // Many together; after a hang, the documents of that run not yet done one by one, so that
+  // the one that hangs is found and the others still convert.
+  size_t alone = 0;
   while (!pending.empty()) {
     if (interruptedBy_ != 0) {
       for (Step* step : pending) step->document->failure = "interrupted";
       return;
     }
-    const size_t count = oneByOne ? 1 : pending.size();
+    const size_t count = alone > 0 ? 1 : std::min(pending.size(), kDocumentsPerRun);
+    if (alone > 0) --alone;
     std::vector<std::string> argv = {
         soffice_,       "-env:UserInstallation=" + FileUrl(Path("profile")),
         "--headless",   "--invisible",
@@ -368,7 +372,7 @@ void OfficeBridge::RunOffice(std::vector<Step>& steps, const char* convertTo,
       std::error_code removed;
       fs::remove(pending[settled]->to, removed);
       pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(settled));
-      oneByOne = true;
+      alone = count - settled;
       continue;
     }
     for (size_t i = 0; i < count; ++i) {

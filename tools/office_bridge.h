@@ -41,7 +41,7 @@ class OfficeBridge final {
   // another format. false leaves it to the RTF conversion.
   bool Take(size_t job, const std::string& input, const std::string& output, bool inPlace);
   // Converts every document taken, with one LibreOffice process for all that it reads and one
-  // for each format it writes.
+  // for each format it writes (a few hundred documents to a process).
   void Run(const RtfConverter& convert);
   // Why the job failed ("" when it was converted); null for a job not taken.
   const std::string* Failure(size_t job) const;
