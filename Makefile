@@ -7,7 +7,8 @@ LORVEX := $(BUILD_DIR)/bin/lorvex
 
 WINDOWS_BUILD_DIR ?= build-windows
 
-.PHONY: all configure build test test-tsan demo install bench windows test-windows format format-check clean
+.PHONY: all configure build test test-tsan demo install bench windows test-windows format format-check clean \
+  test-sanitize fuzz-smoke
 
 all: build
 
@@ -51,6 +52,32 @@ test-windows: windows
 	tests/windows/run_wine_tests.sh $(WINDOWS_BUILD_DIR) -j $(JOBS)
 
 # Lorvex beside glibc iconv in one process; BENCH_ARGS are passed on (sizes, --reps, --only).
+# The whole suite under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer; the first
+# report ends the test that made it.
+SANITIZE_BUILD_DIR ?= $(BUILD_DIR)-sanitize
+test-sanitize:
+	$(CMAKE) -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVEX_SANITIZE=ON
+	$(CMAKE) --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS under libFuzzer (clang 14, ASan and UBSan), from the committed
+# seeds, the hostile documents and the RTF dictionary. A finding is left in $(FUZZ_BUILD_DIR).
+FUZZ_BUILD_DIR ?= $(BUILD_DIR)-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = convert extract codecs
+fuzz-smoke:
+	$(CMAKE) -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVEX_TESTS=OFF \
+	  -DLORVEX_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+	$(CMAKE) --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD_DIR)/corpus/$$t; \
+	  $(FUZZ_BUILD_DIR)/bin/fuzz_$$t -dict=fuzz/rtf.dict -max_total_time=$(FUZZ_SECONDS) \
+	    -max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD_DIR)/fuzz_$$t- \
+	    $(FUZZ_BUILD_DIR)/corpus/$$t fuzz/corpus/$$t tests/data/hostile; \
+	done
+
 bench:
 	$(CMAKE) -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DLORVEX_BENCH=ON -DLORVEX_TESTS=OFF
 	$(CMAKE) --build $(BUILD_DIR)-bench -j $(JOBS)
@@ -64,4 +91,5 @@ format-check:
 	clang-format-14 --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-tsan $(WINDOWS_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-tsan $(WINDOWS_BUILD_DIR) $(SANITIZE_BUILD_DIR) \
+	  $(FUZZ_BUILD_DIR)

@@ -19,6 +19,12 @@ function(lorvex_target_defaults target)
                                              -fno-sanitize-recover=all)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(LORVEX_FUZZ)
+    # Coverage for libFuzzer in every target; the fuzz targets add the fuzzer's main.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                             -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
   if(LORVEX_TSAN)
     target_compile_options(${target} PRIVATE -fsanitize=thread -g)
     target_link_options(${target} PRIVATE -fsanitize=thread)

@@ -1,22 +1,69 @@
-// Fuzz target: plain-text extraction of arbitrary bytes, into buffers of several sizes.
+// Fuzz target: plain-text extraction of arbitrary bytes, in both modes. Checked: nothing is
+// written beyond the capacity; a result 6 reports a size with which the same call succeeds
+// with the same bytes; two calls give the same bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "lorvex.h"
 
+namespace {
+
+constexpr unsigned char kGuard = 0xA5;
+constexpr int kGuardBytes = 16;
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "fuzz_extract: %s\n", what);
+  std::abort();
+}
+
+struct Run {
+  int result;
+  int size;
+  std::string bytes;
+};
+
+Run Extract(const std::vector<unsigned char>& input, int wide, int capacity) {
+  std::vector<unsigned char> output(static_cast<size_t>(capacity) + kGuardBytes, kGuard);
+  int inputLength = static_cast<int>(input.size());
+  int outputSize = capacity;
+  Run run;
+  run.result = RtfMemExtractText(input.empty() ? nullptr : input.data(), output.data(),
+                                 &inputLength, &outputSize, wide);
+  for (int i = capacity; i < capacity + kGuardBytes; ++i) {
+    Check(output[i] == kGuard, "written beyond the capacity");
+  }
+  run.size = outputSize;
+  if (run.result == LORVEX_OK) {
+    Check(outputSize <= capacity, "success with a size beyond the capacity");
+    run.bytes.assign(reinterpret_cast<char*>(output.data()), outputSize);
+  }
+  return run;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int initialized = InitLorvex();
   (void)initialized;
-  std::vector<unsigned char> input(data, data + size);
+  if (size < 1) return 0;
+  const int capacity = data[0] >> 1;
+  std::vector<unsigned char> input(data + 1, data + size);
   for (int wide = 0; wide <= 1; ++wide) {
-    for (int capacity : {0, 7, 4096}) {
-      std::vector<unsigned char> output(capacity);
-      int inputLength = static_cast<int>(input.size());
-      int outputSize = capacity;
-      RtfMemExtractText(input.empty() ? nullptr : input.data(),
-                        output.empty() ? nullptr : output.data(), &inputLength, &outputSize, wide);
-    }
+    const Run small = Extract(input, wide, capacity);
+    const Run measured = Extract(input, wide, 0);
+    Check(measured.result == LORVEX_WRITE_FAILED || measured.result == LORVEX_NO_MEMORY,
+          "an empty output buffer did not give 6");
+    if (measured.result != LORVEX_WRITE_FAILED) continue;
+    const Run full = Extract(input, wide, measured.size);
+    Check(full.result == LORVEX_OK, "the reported size does not suffice");
+    Check(full.size == measured.size, "the reported size is not the size needed");
+    Check(Extract(input, wide, measured.size).bytes == full.bytes, "two calls differ");
+    if (small.result == LORVEX_OK) Check(small.bytes == full.bytes, "capacity changed the bytes");
   }
   return 0;
 }

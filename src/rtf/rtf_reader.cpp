@@ -530,10 +530,12 @@ int RtfReader::PopGroup() {
   return ReadOk;
 }
 
-int RtfReader::SeekText() {
+int RtfReader::SeekText(int64_t limit) {
+  const int64_t start = Position();
   if (!AtInputEnd()) {
     while (token.kind != TokenKind::None &&
            !(token.kind == TokenKind::Text && destination == RtfDestination::Normal)) {
+      if (Position() - start > limit) return 0;
       NextToken();
       if (AtInputEnd()) break;
     }

@@ -90,8 +90,10 @@ class RtfReader final {
   // wrong state, so the caller's result must not be a success.
   int AllocationFailed() const { return groupAllocationFailed_ || fonts.AllocationFailed(); }
   // Advances to the next Text token in Normal (the current one counts); 1 when standing on one
-  // in code page 1250, 1252 or 1258.
-  int SeekText();
+  // in code page 1250, 1252 or 1258. It gives up (0) beyond limit bytes of input, so that a
+  // source that cannot seek keeps no more than that for the Restore.
+  int SeekText(int64_t limit = kLookaheadLimit);
+  static constexpr int64_t kLookaheadLimit = 64 * 1024;
   // One level of lookahead over the source's Mark/Reset; 0 when the source cannot mark.
   int Snapshot();
   int Restore();

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "api/convert_rtf.h"
 #include "api/convert_test_support.h"
 #include "lorvex.h"
+#include "stream/byte_source.h"
+#include "stream/mem_byte_sink.h"
 #include "testing/tool_runs.h"
 
 #if defined(__linux__)
@@ -87,6 +92,68 @@ TEST(HostileConvertTest, ANullStreamIsRefused) {
             LORVEX_BAD_LENGTH);
   EXPECT_EQ(RtfFileStreamConvert(LORVEX_TCVN3, LORVEX_UNICODE, stdin, nullptr, 0),
             LORVEX_BAD_LENGTH);
+}
+
+// A source over bytes that notes how far beyond its mark a lookahead reads: what a stream
+// that cannot seek would have to keep for the Reset.
+class LookaheadMeter final : public lorvex::ByteSource {
+ public:
+  explicit LookaheadMeter(std::string bytes) : bytes_(std::move(bytes)) {}
+  int GetByte(uint8_t& out) override {
+    if (position_ >= bytes_.size()) return 0;
+    out = static_cast<uint8_t>(bytes_[position_++]);
+    if (marked_ && position_ - mark_ > deepest_) deepest_ = position_ - mark_;
+    return 1;
+  }
+  int PeekByte(uint8_t& out) override {
+    if (position_ >= bytes_.size()) return 0;
+    out = static_cast<uint8_t>(bytes_[position_]);
+    return 1;
+  }
+  int UngetByte(int) override {
+    if (position_ > 0) --position_;
+    return 1;
+  }
+  int GetUnit16(uint16_t&) override { return 0; }
+  int PeekUnit16(uint16_t&) override { return 0; }
+  int Mark() override {
+    mark_ = position_;
+    marked_ = true;
+    return 1;
+  }
+  int Reset() override {
+    if (!marked_) return 0;
+    position_ = mark_;
+    marked_ = false;  // the reader resets once per lookahead
+    return 1;
+  }
+  int AtEnd() override { return position_ >= bytes_.size(); }
+  int Close() override { return 1; }
+  size_t Deepest() const { return deepest_; }
+
+ private:
+  std::string bytes_;
+  size_t position_ = 0;
+  size_t mark_ = 0;
+  bool marked_ = false;
+  size_t deepest_ = 0;
+};
+
+TEST(HostileConvertTest, TheJoinLookaheadGivesUpPastItsBound) {
+  // A big ignored destination between a letter and the mark that would complete it.
+  const std::string big(1 << 20, 'x');
+  const std::string rtf = "{\\rtf1 Vie{\\*\\comment " + big + "}^.t}";
+  LookaheadMeter source(rtf);
+  std::vector<uint8_t> output(rtf.size() + 64);
+  lorvex::MemByteSink sink(output.data(), static_cast<int>(output.size()));
+  EXPECT_EQ(lorvex::ConvertRtf(LORVEX_VIQR, LORVEX_UNICODE, source, sink, 0), LORVEX_OK);
+  EXPECT_LE(source.Deepest(), size_t{65 * 1024});
+  // The mark beyond the bound stays where it stands; a near one joins its letter.
+  const std::string out(output.begin(), output.begin() + sink.RequiredSize());
+  EXPECT_NE(out.find("{\\rtf1 Vie{"), std::string::npos);
+  EXPECT_NE(out.find(big + "}^.t}"), std::string::npos);
+  EXPECT_EQ(MemConvert(LORVEX_VIQR, LORVEX_UNICODE, "{\\rtf1 Vie{\\b }^.t}", 0).output,
+            "{\\rtf1 Vi\\'ea{\\b }.t}");
 }
 
 #if defined(__linux__)
