@@ -67,12 +67,12 @@ bool MakeUviqr(CodecSet& set, CodecSlot& slot) {
   return Make<UviqrCodec>(slot, static_cast<ViqrCodec*>(viqr), utf8);
 }
 
-// The k-th table of SingleByteTables and of kSingleByteSharedBytes.
+// The k-th table of SingleByteTables, kSingleByteSharedBytes and kSingleByteDecodeOnlyBytes.
 template <int k>
 bool MakeSingleByte(CodecSet&, CodecSlot& slot) {
   static_assert(k >= 0 && k < kSingleByteCharsets);
   return Make<SingleByteCodec>(slot, &SingleByteTables[k * kRepertoireSize],
-                               kSingleByteSharedBytes[k]);
+                               kSingleByteSharedBytes[k], kSingleByteDecodeOnlyBytes[k]);
 }
 
 // The k-th table of DoubleByteTables.

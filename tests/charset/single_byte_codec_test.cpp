@@ -1,5 +1,13 @@
 #include "charset/codecs/single_byte_codec.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "charset/codec_set.h"
+#include "lorvex.h"
+#include "testing/iconv_convert.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -183,6 +191,70 @@ TEST(SingleByteCodecTest, ReportsARefusedByteAndNothingFromAnEmptySource) {
   int consumed = 7;
   EXPECT_EQ(codec.DecodeChar(empty, code, consumed), 0);
   EXPECT_EQ(consumed, 0);
+}
+
+}  // namespace
+}  // namespace lorvex
+
+namespace lorvex {
+namespace {
+
+// The bytes where this library's VISCII reads otherwise than glibc's, and why. None remain
+// since the capitals below 0x20 and Õ at 0xA0 decode; a new difference must be listed here.
+struct VisciiDifference {
+  uint8_t byte;
+  const char* reason;
+};
+const std::vector<VisciiDifference> kVisciiDifferences = {};
+
+TEST(SingleByteCodecTest, VisciiDecodesAsGlibcIconvBarTheListedBytes) {
+  CodecSet codecs;
+  CharsetCodec* codec = codecs.GetCodec(LORVEX_VISCII);
+  ASSERT_NE(codec, nullptr);
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    testing::Bytes reference;
+    const bool known = testing::IconvConvert("UTF-8", "VISCII", {static_cast<uint8_t>(b)},
+                                             reference);
+    if (!known && b == 0) GTEST_SKIP() << "no VISCII in this iconv";
+    const std::string ours =
+        testing::Utf8Text(DecodeRun(*codec, std::string(1, static_cast<char>(b))).codes);
+    const bool listed = std::any_of(kVisciiDifferences.begin(), kVisciiDifferences.end(),
+                                    [b](const VisciiDifference& d) { return d.byte == b; });
+    EXPECT_EQ(ours != std::string(reference.begin(), reference.end()), listed)
+        << "ours " << ours << ", iconv " << std::string(reference.begin(), reference.end());
+  }
+}
+
+}  // namespace
+}  // namespace lorvex
+
+namespace lorvex {
+namespace {
+
+// Decode-only: the capitals are read from their standard bytes, and written as the table says.
+TEST(SingleByteCodecTest, DecodeOnlyCapitalsAreReadButNotWritten) {
+  const struct {
+    CharsetId id;
+    std::string bytes;
+    const char* text;
+  } kCases[] = {
+      {LORVEX_VISCII, "\x02\x05\x06\x14\x19\x1E\xA0", "ẲẴẪỶỸỴÕ"},
+      {LORVEX_VPS, "\x02\x03\x04\x05\x06\x10\x11\x12\x13\x14\x15\x19\x1C\x1D",
+       "ẠẬẶẸỆỊỌỘỢỤỰỴẪỮ"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    CodecSet codecs;
+    CharsetCodec* codec = codecs.GetCodec(c.id);
+    ASSERT_NE(codec, nullptr);
+    const testing::Decoded decoded = DecodeRun(*codec, c.bytes);
+    EXPECT_EQ(testing::Utf8Text(decoded.codes), c.text);
+    const std::string written = EncodeRun(*codec, decoded.codes);
+    for (char byte : written) EXPECT_GE(static_cast<uint8_t>(byte), 0x20) << written;
+    // A plain control code is written as it is.
+    EXPECT_EQ(EncodeRun(*codec, {RepCode{0x02}}), "\x02");
+  }
 }
 
 }  // namespace

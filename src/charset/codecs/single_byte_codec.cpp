@@ -2,7 +2,9 @@
 
 namespace lorvex {
 
-SingleByteCodec::SingleByteCodec(const uint8_t* table, SharedByteList shared) : table_(table) {
+SingleByteCodec::SingleByteCodec(const uint8_t* table, SharedByteList shared,
+                                 SharedByteList decodeOnly)
+    : table_(table) {
   byteToRow_.fill(0);
   for (int r = 0; r < kRepertoireSize; ++r) {
     const uint8_t b = table_[r];
@@ -11,6 +13,11 @@ SingleByteCodec::SingleByteCodec(const uint8_t* table, SharedByteList shared) : 
   }
   for (int k = 0; k < shared.count; ++k) {
     byteToRow_[shared.entries[k].byte] = shared.entries[k].row + 1;
+  }
+  decodeRow_ = byteToRow_;
+  for (int k = 0; k < decodeOnly.count; ++k) {
+    const SharedByte& entry = decodeOnly.entries[k];
+    if (decodeRow_[entry.byte] == 0) decodeRow_[entry.byte] = entry.row + 1;
   }
 
   for (int r = 0; r < kRepertoireSize; ++r) {

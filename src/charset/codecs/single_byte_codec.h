@@ -13,8 +13,9 @@ namespace lorvex {
 
 class SingleByteCodec final : public CharsetCodec {
  public:
-  // table: the charset's 213 bytes, not owned; shared: its bytes shared by non-neighbour rows.
-  SingleByteCodec(const uint8_t* table, SharedByteList shared);
+  // table: the charset's 213 bytes, not owned; shared: its bytes shared by non-neighbour rows;
+  // decodeOnly: rows read from bytes the table leaves empty, never written.
+  SingleByteCodec(const uint8_t* table, SharedByteList shared, SharedByteList decodeOnly = {});
 
   void BeginDecode() override {}
   void BeginEncode() override {}
@@ -30,7 +31,7 @@ class SingleByteCodec final : public CharsetCodec {
       consumed = 0;
       return 0;
     }
-    const uint16_t row = byteToRow_[b];
+    const uint16_t row = decodeRow_[b];
     code = row == 0 ? RepCode{b} : RepBase + row - 1;
     consumed = 1;
     return 1;
@@ -48,6 +49,8 @@ class SingleByteCodec final : public CharsetCodec {
  private:
   // 0: no character (decodes to the byte value); else repertoire index + 1.
   std::array<uint16_t, 256> byteToRow_;
+  // byteToRow_ with the decode-only rows.
+  std::array<uint16_t, 256> decodeRow_;
   // The byte written for each row: the table's byte, or its stand-in where there is none.
   std::array<uint8_t, kRepertoireSize> rowToByte_;
   const uint8_t* table_;
