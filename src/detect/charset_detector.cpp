@@ -106,6 +106,7 @@ class Detector final {
       TakeEntryToken();
       return;
     }
+    if (inFontTable_) return;  // a group inside an entry ({\*\panose ...}) names nothing
     EndEntry();
     if (token.kind == TokenKind::Text && destination == RtfDestination::Normal &&
         !reader_.inBinary) {
@@ -226,12 +227,16 @@ Detection DetectCharset(ByteSource& input) {
 }
 
 void DecideVerdict(Detection& detection, bool viqrSays) {
+  // Text in fonts that say their charset; text in others (or in fonts beyond the record) is no
+  // evidence either way.
   int64_t characters = 0;
-  for (const CharsetTally& tally : detection) characters += tally.characters;
+  for (const CharsetTally& tally : detection) {
+    if (tally.charset != kNoCharset) characters += tally.characters;
+  }
   detection.mixedCount = 0;
   for (const CharsetTally& tally : detection) {
     if (!IsLegacyTally(tally.charset)) continue;
-    // Without any text, the fonts the table lists are all there is to go by.
+    // Without such text, the fonts the table lists are all there is to go by.
     if (characters > 0 ? tally.characters > 0 : tally.fonts > 0) {
       detection.mixed[detection.mixedCount++] = tally.charset;
     }

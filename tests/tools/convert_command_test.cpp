@@ -293,3 +293,73 @@ TEST_F(ConvertCommandTest, FilesThatAreNotRtfAreReportedAndLeftUntouched) {
 }
 
 }  // namespace
+
+namespace source_check {
+
+const char kTcvn3[] = "{\\rtf1{\\fonttbl{\\f0 .VnTime;}}\\f0 c\\'e9ng h\\'dfa}";
+const char kVni[] = "{\\rtf1{\\fonttbl{\\f0 VNI-Times;}}\\f0 co\\'e4ng ho\\'f8a}";
+const char kConverted[] = "{\\rtf1{\\fonttbl{\\f0 Times New Roman;}}\\f0 c\\u7897?ng h\\u242?a}";
+const char kUnknown[] = "{\\rtf1 c\\'e9ng h\\'dfa}";
+
+}  // namespace source_check
+
+TEST_F(ConvertCommandTest, AutoConvertsEachFileByItsFontsAndReportsTheUnrecognised) {
+  Write("tcvn3.rtf", source_check::kTcvn3);
+  Write("vni.rtf", source_check::kVni);
+  Write("unknown.rtf", source_check::kUnknown);
+  CliResult run = Run("--from auto --to UTF-8 --output-dir out tcvn3.rtf unknown.rtf vni.rtf");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "unknown.rtf: charset not recognised; give --from\n");
+  EXPECT_EQ(Names(work_ / "out"), (std::set<std::string>{"tcvn3.rtf", "vni.rtf"}));
+  const std::string expected = "c\\'e1\\'bb\\'99ng h\\'c3\\'b2a";
+  EXPECT_NE(Read("out/tcvn3.rtf").find(expected), std::string::npos) << Read("out/tcvn3.rtf");
+  EXPECT_NE(Read("out/vni.rtf").find(expected), std::string::npos) << Read("out/vni.rtf");
+
+  // The charset words are case-insensitive, and standard input works too.
+  const std::string input = source_check::kVni;
+  run = Run("--from AUTO --to UTF-8", &input);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find(expected), std::string::npos);
+  EXPECT_EQ(Run("--from TCVN3 --to auto tcvn3.rtf").exitCode, 2);
+}
+
+TEST_F(ConvertCommandTest, ANamedLegacySourceTheFontsContradictIsRefusedUnlessForced) {
+  struct Case {
+    const char* name;
+    const char* document;
+    const char* from;
+    const char* message;  // empty: converted
+  };
+  const Case kCases[] = {
+      {"converted", source_check::kConverted, "TCVN3",
+       "doc.rtf: no TCVN3 font (fonts say: Unicode; already converted?) \xE2\x80\x94 use --force "
+       "to convert anyway\n"},
+      {"vni_as_tcvn3", source_check::kVni, "TCVN3",
+       "doc.rtf: no TCVN3 font (fonts say: VNI) \xE2\x80\x94 use --force to convert anyway\n"},
+      {"tcvn3_as_vps", source_check::kTcvn3, "VPS",
+       "doc.rtf: no VPS font (fonts say: TCVN3) \xE2\x80\x94 use --force to convert anyway\n"},
+      {"own_fonts", source_check::kTcvn3, "TCVN3", ""},
+      {"no_font_table", source_check::kUnknown, "TCVN3", ""},
+      {"not_font_bound", source_check::kConverted, "UNICODE", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Write("doc.rtf", c.document);
+    const std::string in = std::string("--from ") + c.from + " --to UTF-8 ";
+    CliResult run = Run(in + "--in-place doc.rtf");
+    if (*c.message != 0) {
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.err, c.message);
+      EXPECT_EQ(Read("doc.rtf"), c.document);  // untouched
+      // From standard input the same check applies.
+      const std::string input = c.document;
+      run = Run(in, &input);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.out, "");
+      run = Run(in + "--force --in-place doc.rtf");
+    }
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(Read("doc.rtf"), c.document);
+  }
+}
