@@ -23,10 +23,11 @@ test: build
 
 # The whole suite built with ThreadSanitizer: concurrent conversions must share no mutable state.
 TSAN_BUILD_DIR ?= $(BUILD_DIR)-tsan
+# The install and Python tests load the library into hosts built without the sanitizer runtime.
 test-tsan:
 	$(CMAKE) -S . -B $(TSAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVEX_TSAN=ON
 	$(CMAKE) --build $(TSAN_BUILD_DIR) -j $(JOBS)
-	TSAN_OPTIONS="halt_on_error=1 $(TSAN_OPTIONS)" ctest --test-dir $(TSAN_BUILD_DIR) --output-on-failure -j $(JOBS)
+	TSAN_OPTIONS="halt_on_error=1 $(TSAN_OPTIONS)" ctest --test-dir $(TSAN_BUILD_DIR) --output-on-failure -j $(JOBS) -LE '^(install|python)$$'
 
 # The main job on a bundled example: a TCVN3 letter converted to Unicode RTF, then its text.
 DEMO_OUT := $(BUILD_DIR)/demo/tcvn3_letter.unicode.rtf
