@@ -7,6 +7,7 @@
 #include "charset/charset_table.h"
 #include "charset/codec_set.h"
 #include "charset/codec_settings.h"
+#include "charset/run_loop.h"
 #include "charset/transcode.h"
 #include "detect/charset_detector.h"
 #include "font/font_map.h"
@@ -66,7 +67,7 @@ class Conversion final {
   Conversion(CharsetId source, CharsetId target, CharsetCodec& sourceCodec,
              CharsetCodec& targetCodec, CharsetCodec& unicodeCodec, ByteSource& input,
              ByteSink& output, int fontOption, const CodecSettings& settings,
-             PerFontSource* perFont)
+             PerFontSource* perFont, RunLoopKind loop)
       : source_(source),
         targetInfo_(*FindCharset(target)),
         sourceCodec_(sourceCodec),
@@ -79,7 +80,8 @@ class Conversion final {
         textSink_(writer_),
         fontMap_(MakeFontMapContext(source, target, fontOption == 0, reader_, writer_)),
         settings_(settings),
-        perFont_(perFont) {
+        perFont_(perFont),
+        loop_(loop) {
     fontMap_.perFont = perFont;
   }
 
@@ -153,7 +155,11 @@ class Conversion final {
 
     CodecSettings runSettings = settings_;
     if (reader_.fontCaps) runSettings.ToUpper = 1;
-    TranscodeRun(*decoder, targetCodec_, textSource_, textSink_, runSettings);
+    if (loop_ == RunLoopKind::Direct) {
+      TranscodeRunOver(*decoder, targetCodec_, textSource_, textSink_, runSettings);
+    } else {
+      TranscodeRunVirtual(*decoder, targetCodec_, textSource_, textSink_, runSettings);
+    }
     // A decoder that stopped short of the run's end: pass the token, so that the loop goes on.
     if (!textSource_.AtEnd()) reader_.NextToken();
   }
@@ -240,11 +246,12 @@ class Conversion final {
   FontMapContext fontMap_;
   const CodecSettings& settings_;
   PerFontSource* perFont_;  // null: every run is decoded from source_
+  const RunLoopKind loop_;
   int userPropsOpen_ = 0;
 };
 
 int RunConversion(CharsetId source, int targetCharset, ByteSource& input, ByteSink& output,
-                  int fontOption, CodecSet& codecs, PerFontSource* perFont) {
+                  int fontOption, CodecSet& codecs, PerFontSource* perFont, RunLoopKind loop) {
   const CharsetId target = EffectiveTarget(targetCharset);
   // The conversion's own codecs, freed when it returns: conversions may run concurrently.
   CharsetCodec* sourceCodec = codecs.GetCodec(source);
@@ -256,7 +263,7 @@ int RunConversion(CharsetId source, int targetCharset, ByteSource& input, ByteSi
     return LORVEX_NO_MEMORY;
   }
   Conversion conversion(source, target, *sourceCodec, *targetCodec, *unicodeCodec, input, output,
-                        fontOption, codecs.Settings(), perFont);
+                        fontOption, codecs.Settings(), perFont, loop);
   return conversion.Run();
 }
 
@@ -264,11 +271,16 @@ int RunConversion(CharsetId source, int targetCharset, ByteSource& input, ByteSi
 
 int ConvertRtf(int sourceCharset, int targetCharset, ByteSource& input, ByteSink& output,
                int fontOption) {
+  return ConvertRtf(sourceCharset, targetCharset, input, output, fontOption, RunLoopKind::Direct);
+}
+
+int ConvertRtf(int sourceCharset, int targetCharset, ByteSource& input, ByteSink& output,
+               int fontOption, RunLoopKind loop) {
   if (sourceCharset == LORVEX_AUTO)
     return ConvertRtfByFonts(targetCharset, input, output, fontOption);
   CodecSet codecs;
   return RunConversion(EffectiveSource(sourceCharset), targetCharset, input, output, fontOption,
-                       codecs, nullptr);
+                       codecs, nullptr, loop);
 }
 
 int ConvertRtfByFonts(int targetCharset, ByteSource& input, ByteSink& output, int fontOption) {
@@ -281,7 +293,7 @@ int ConvertRtfByFonts(int targetCharset, ByteSource& input, ByteSink& output, in
   // Every decoder a font may pick is made before anything is written.
   if (!perFont.MakeCodecs()) return LORVEX_BAD_CHARSET;
   return RunConversion(perFont.Fallback(), targetCharset, input, output, fontOption, codecs,
-                       &perFont);
+                       &perFont, RunLoopKind::Direct);
 }
 
 }  // namespace lorvex

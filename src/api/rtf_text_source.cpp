@@ -28,14 +28,6 @@ int IsCharacterControlWord(const RtfToken& token) {
 
 }  // namespace
 
-int IsConvertibleText(const RtfReader& reader) {
-  if (reader.token.kind != TokenKind::Text || reader.destination != RtfDestination::Normal ||
-      reader.inBinary) {
-    return 0;
-  }
-  return IsConvertedCodePage(reader.codePage);
-}
-
 void RtfTextSource::BeginRun(int unicode, int units, CharsetId id, CharsetCodec* runDecoder) {
   unicodeRun = unicode;
   unitRun = units;
@@ -46,33 +38,7 @@ void RtfTextSource::BeginRun(int unicode, int units, CharsetId id, CharsetCodec*
   hasJoined = 0;
 }
 
-uint8_t RtfTextSource::TokenByte() const {
-  // The unit, not byteValue: for a \u character below 256 the character itself is the byte
-  // that a legacy decoder must see; byteValue is only a fallback for characters above 255.
-  return static_cast<uint8_t>(reader.token.unit & 0xFF);
-}
-
-uint16_t RtfTextSource::TokenUnit() const {
-  const RtfToken& token = reader.token;
-  if (token.isUnicode || token.unit < 0x80) return token.unit;
-  return Cp1252High[(token.unit & 0xFF) - 0x80];
-}
-
-int RtfTextSource::TokenInRun() const {
-  const RtfToken& token = reader.token;
-  const int wide = token.isUnicode && token.unit > 255;
-  if (unicodeRun) return 1;
-  if (unitRun) return wide;
-  return !wide;
-}
-
-void RtfTextSource::Record(uint16_t value) {
-  if (historyCount > 0) previousUnit = lastUnit;
-  lastUnit = value;
-  if (historyCount < 2) ++historyCount;
-}
-
-int RtfTextSource::GetByte(uint8_t& out) {
+int RtfTextSource::GetByteSlow(uint8_t& out) {
   if (hasPending) {
     out = static_cast<uint8_t>(pendingUnit & 0xFF);
     hasPending = 0;
@@ -92,7 +58,7 @@ int RtfTextSource::GetByte(uint8_t& out) {
   return 1;
 }
 
-int RtfTextSource::GetUnit16(uint16_t& out) {
+int RtfTextSource::GetUnit16Slow(uint16_t& out) {
   if (hasPending) {
     out = pendingUnit;
     hasPending = 0;
@@ -149,7 +115,7 @@ int RtfTextSource::UngetByte(int byte) {
   return 1;
 }
 
-int RtfTextSource::AtEnd() {
+int RtfTextSource::AtEndSlow() {
   for (;;) {
     if (hasPending || hasJoined) return 0;
     if (!IsConvertibleText(reader)) break;

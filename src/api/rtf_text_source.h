@@ -9,13 +9,20 @@
 #include "charset/charset_codec.h"
 #include "font/font_charset.h"
 #include "rtf/rtf_reader.h"
+#include "rtf/windows_code_pages.h"
 #include "stream/byte_source.h"
 
 namespace lorvex {
 
 // Text of the document body in a code page whose text the conversion converts (the reader's
 // current token; raw \bin data is never text of a run).
-int IsConvertibleText(const RtfReader& reader);
+inline int IsConvertibleText(const RtfReader& reader) {
+  if (reader.token.kind != TokenKind::Text || reader.destination != RtfDestination::Normal ||
+      reader.inBinary) {
+    return 0;
+  }
+  return IsConvertedCodePage(reader.codePage);
+}
 
 class RtfTextSource final : public ByteSource {
  public:
@@ -24,15 +31,30 @@ class RtfTextSource final : public ByteSource {
   // Called at the first token of every run.
   void BeginRun(int unicodeRun, int unitRun, CharsetId codecId, CharsetCodec* decoder);
 
-  int GetByte(uint8_t& out) override;
+  // The reads and the end test take the common case, a text token of the run with nothing
+  // waiting, inline; the run loop made for this class then calls no function per character
+  // but the reader's.
+  int GetByte(uint8_t& out) override {
+    if (!AtRunText()) return GetByteSlow(out);
+    out = TokenByte();
+    reader.NextToken();
+    Record(out);
+    return 1;
+  }
   int PeekByte(uint8_t& out) override;
   int UngetByte(int byte) override;
-  int GetUnit16(uint16_t& out) override;
+  int GetUnit16(uint16_t& out) override {
+    if (!AtRunText()) return GetUnit16Slow(out);
+    out = TokenUnit();
+    reader.NextToken();
+    Record(out);
+    return 1;
+  }
   int PeekUnit16(uint16_t& out) override;
   // No caller looks ahead through the text source: the lookahead happens on the reader.
   int Mark() override { return 0; }
   int Reset() override { return 0; }
-  int AtEnd() override;
+  int AtEnd() override { return AtRunText() ? 0 : AtEndSlow(); }
   int Close() override { return 1; }
 
   // The lookahead at the point where the run would end; 1 when the next text token's value
@@ -70,12 +92,39 @@ class RtfTextSource final : public ByteSource {
   int64_t joinedTokenStart = -1;
 
  private:
+  // Nothing waits to be delivered and the reader stands on a text token of this run that is not
+  // a joined one.
+  bool AtRunText() const {
+    return !(hasPending | hasJoined | skipJoinedToken) && IsConvertibleText(reader) && TokenInRun();
+  }
+  int GetByteSlow(uint8_t& out);
+  int GetUnit16Slow(uint16_t& out);
+  int AtEndSlow();
+
   // The token's value as a decoder of bytes or of 16-bit units sees it.
-  uint8_t TokenByte() const;
-  uint16_t TokenUnit() const;
+  uint8_t TokenByte() const {
+    // The unit, not byteValue: for a \u character below 256 the character itself is the byte
+    // that a legacy decoder must see; byteValue is only a fallback for characters above 255.
+    return static_cast<uint8_t>(reader.token.unit & 0xFF);
+  }
+  uint16_t TokenUnit() const {
+    const RtfToken& token = reader.token;
+    if (token.isUnicode || token.unit < 0x80) return token.unit;
+    return Cp1252High[(token.unit & 0xFF) - 0x80];
+  }
   // Whether the current convertible text token belongs to this run.
-  int TokenInRun() const;
-  void Record(uint16_t value);
+  int TokenInRun() const {
+    const RtfToken& token = reader.token;
+    const int wide = token.isUnicode && token.unit > 255;
+    if (unicodeRun) return 1;
+    if (unitRun) return wide;
+    return !wide;
+  }
+  void Record(uint16_t value) {
+    if (historyCount > 0) previousUnit = lastUnit;
+    lastUnit = value;
+    if (historyCount < 2) ++historyCount;
+  }
 
   const FontCharsetMap* joinFonts_ = nullptr;
   int joinFallback_ = -1;

@@ -37,6 +37,11 @@ inline RepCode RepStripAccents(RepCode code) {
 void TranscodeRun(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source, ByteSink& sink,
                   const CodecSettings& settings);
 
+// The same through the codecs' and streams' virtual operations only: the plain loop that the
+// loops made for known classes must agree with.
+void TranscodeRunVirtual(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source,
+                         ByteSink& sink, const CodecSettings& settings);
+
 // The same with the default settings: no change of case, accents kept.
 void TranscodeRun(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source, ByteSink& sink);
 

@@ -100,7 +100,8 @@ void FontCodePageTable::Clear() {
 
 // --- RtfReader ----------------------------------------------------------------------------
 
-RtfReader::RtfReader(ByteSource& source) : source_(source) {}
+RtfReader::RtfReader(ByteSource& source)
+    : source_(source), hexByteRow_(FindKeyword("'", 1)) {}
 
 RtfReader::~RtfReader() {
   if (snapshotActive_) {
@@ -254,6 +255,12 @@ int RtfReader::ReadControlWord() {
     token.name[0] = static_cast<char>(c);
     token.name[1] = '\0';
     token.nameLength = 1;
+    if (c == '\'' && hexByteRow_ >= 0) {
+      // The most frequent symbol of legacy documents: its row is known without a look-up.
+      token.keywordIndex = hexByteRow_;
+      starPending_ = 0;
+      return ApplySpecial(kSpecialHexByte, 0);
+    }
     return LookupKeyword(false);
   }
 

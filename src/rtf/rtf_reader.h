@@ -180,6 +180,7 @@ class RtfReader final {
   void DropFramesSinceSnapshot();
 
   ByteSource& source_;
+  const int hexByteRow_;  // the control-word row of \'
   GroupFrame* groupTop_ = nullptr;
   int starPending_ = 0;
   int32_t binaryRemaining_ = 0;

@@ -4,12 +4,7 @@
 
 namespace lorvex {
 
-int RtfTextSink::PutByte(int byte) {
-  return writer.WriteTextByte(static_cast<uint8_t>(byte)) == WriteOk ? 1 : 0;
-}
-
-int RtfTextSink::PutUnit16(int unit) {
-  uint16_t value = static_cast<uint16_t>(unit);
+int RtfTextSink::PutWideUnit(uint16_t value) {
   if (rtfCharset == 0 && value <= 0xFF) return PutByte(value);
   uint8_t byte = 0;
   if (rtfCharset == 163 && UnicodeToCp1258(value, byte)) return PutByte(byte);

@@ -3,6 +3,8 @@
 #ifndef LORVEX_RTF_RTF_TEXT_SINK_H_
 #define LORVEX_RTF_RTF_TEXT_SINK_H_
 
+#include <cstdint>
+
 #include "rtf/rtf_writer.h"
 #include "stream/byte_sink.h"
 
@@ -12,14 +14,24 @@ class RtfTextSink final : public ByteSink {
  public:
   explicit RtfTextSink(RtfWriter& writer) : writer(writer) {}
 
-  int PutByte(int byte) override;
-  int PutUnit16(int unit) override;
+  // Inline, for the run loop made for this class.
+  int PutByte(int byte) override {
+    return writer.WriteTextByte(static_cast<uint8_t>(byte)) == WriteOk ? 1 : 0;
+  }
+  int PutUnit16(int unit) override {
+    if (rtfCharset == 0 && unit >= 0 && unit <= 0xFF) return PutByte(unit);
+    return PutWideUnit(static_cast<uint16_t>(unit));
+  }
   int PutString(const char* text, int length) override;
   int IsGood() override;
   int Close() override { return 1; }
 
   RtfWriter& writer;
   int rtfCharset = 0;  // 163: write 16-bit values as Windows-1258 bytes where it has them
+
+ private:
+  // A unit that is no byte of the target: a Windows-1258 byte, or \uN with a fallback.
+  int PutWideUnit(uint16_t value);
 };
 
 }  // namespace lorvex

@@ -1,0 +1,132 @@
+// The run loops behind TranscodeRun: one made for each pair of the common codec classes and for
+// the exact stream classes, so that no character costs a virtual call; and TranscodeRunOver, for
+// callers that know their stream classes.
+#ifndef LORVEX_CHARSET_RUN_LOOP_H_
+#define LORVEX_CHARSET_RUN_LOOP_H_
+
+#include <typeinfo>
+
+#include "charset/charset_codec.h"
+#include "charset/codec_settings.h"
+#include "charset/codecs/cp1258_codec.h"
+#include "charset/codecs/double_byte_codec.h"
+#include "charset/codecs/single_byte_codec.h"
+#include "charset/codecs/ucs2_codec.h"
+#include "charset/codecs/uni_comp_codec.h"
+#include "charset/codecs/utf8_codec.h"
+#include "charset/transcode.h"
+
+namespace lorvex {
+
+
+// Calls the operations of the exact class Codec without the virtual dispatch, which costs about
+// as much as converting the character; on a final stream class the stream calls inline too.
+// Requires: the codec is of class Codec exactly.
+template <class Codec>
+struct DirectCalls {
+  template <class Source>
+  static int Decode(CharsetCodec& codec, Source& source, RepCode& code, int& consumed) {
+    return static_cast<Codec&>(codec).Decode(source, code, consumed);
+  }
+  template <class Sink>
+  static int Encode(CharsetCodec& codec, Sink& sink, RepCode code, int& written) {
+    return static_cast<Codec&>(codec).Encode(sink, code, written);
+  }
+  // Over streams of other classes, the codec's own operation, where the compiler inlines the
+  // step better than in a second instance of it.
+  static int Decode(CharsetCodec& codec, ByteSource& source, RepCode& code, int& consumed) {
+    return static_cast<Codec&>(codec).Codec::DecodeChar(source, code, consumed);
+  }
+  static int Encode(CharsetCodec& codec, ByteSink& sink, RepCode code, int& written) {
+    return static_cast<Codec&>(codec).Codec::EncodeChar(sink, code, written);
+  }
+};
+
+// Any other codec, through its virtual operations.
+struct VirtualCalls {
+  static int Decode(CharsetCodec& codec, ByteSource& source, RepCode& code, int& consumed) {
+    return codec.DecodeChar(source, code, consumed);
+  }
+  static int Encode(CharsetCodec& codec, ByteSink& sink, RepCode code, int& written) {
+    return codec.EncodeChar(sink, code, written);
+  }
+};
+
+// The run after its start: decode, transform and encode until the source ends. Source and Sink
+// are the streams' exact classes, or the interfaces for any other.
+template <class Decoder, class Encoder, class Source, class Sink>
+void RunLoop(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& anySource, ByteSink& anySink,
+             const CodecSettings& settings) {
+  Source& source = static_cast<Source&>(anySource);
+  Sink& sink = static_cast<Sink&>(anySink);
+  RepCode code = NoChar;
+  int consumed = 0;
+  int written = 0;
+  do {
+    if (Decoder::Decode(decoder, source, code, consumed) == 0) return;  // a cut-off sequence
+    if (code == NoChar) continue;
+    if (settings.ToLower != 0) {
+      code = RepToLower(code);
+    } else if (settings.ToUpper != 0) {
+      code = RepToUpper(code);
+    }
+    if (settings.StripAccents != 0) code = RepStripAccents(code);
+    Encoder::Encode(encoder, sink, code, written);
+  } while (source.AtEnd() == 0);
+}
+
+using RunLoopFn = void (*)(CharsetCodec&, CharsetCodec&, ByteSource&, ByteSink&,
+                           const CodecSettings&);
+
+// The position of an object's class in a list of classes, or the list's length for any other.
+// The type_info objects are compared by address: a class known under two of them would only
+// take the slower loop.
+template <class Base, class... Classes>
+int KindOf(const Base& object) {
+  const std::type_info* const types[] = {&typeid(Classes)...};
+  const std::type_info* const type = &typeid(object);
+  for (int k = 0; k < static_cast<int>(sizeof...(Classes)); ++k) {
+    if (types[k] == type) return k;
+  }
+  return sizeof...(Classes);
+}
+
+// A loop for each pair of the listed codec classes; any other class takes the virtual calls.
+template <class Source, class Sink, class... Codecs>
+struct RunLoops {
+  static constexpr int kKinds = sizeof...(Codecs) + 1;  // the last kind: any other class
+
+  template <class Decoder>
+  struct Row {
+    static constexpr RunLoopFn kLoops[kKinds] = {
+        &RunLoop<Decoder, DirectCalls<Codecs>, Source, Sink>...,
+        &RunLoop<Decoder, VirtualCalls, Source, Sink>};
+  };
+  static constexpr const RunLoopFn* kTable[kKinds] = {Row<DirectCalls<Codecs>>::kLoops...,
+                                                      Row<VirtualCalls>::kLoops};
+
+  static RunLoopFn For(const CharsetCodec& decoder, const CharsetCodec& encoder) {
+    return kTable[KindOf<CharsetCodec, Codecs...>(decoder)]
+                 [KindOf<CharsetCodec, Codecs...>(encoder)];
+  }
+};
+
+// The classes of the charsets most converted, and of the driver's decoder of Unicode text.
+template <class Source, class Sink>
+using HotRunLoops = RunLoops<Source, Sink, SingleByteCodec, DoubleByteCodec, Cp1258Codec, Ucs2Codec,
+                             Utf8Codec, UniCompCodec>;
+
+// TranscodeRun over streams of the exact classes Source and Sink (final classes, whose reads and
+// writes then inline into the loop).
+template <class Source, class Sink>
+void TranscodeRunOver(CharsetCodec& decoder, CharsetCodec& encoder, Source& source, Sink& sink,
+                      const CodecSettings& settings) {
+  decoder.BeginDecode();
+  encoder.BeginEncode();
+  if (source.AtEnd() != 0) return;
+  HotRunLoops<Source, Sink>::For(decoder, encoder)(decoder, encoder, source, sink, settings);
+}
+
+}  // namespace lorvex
+
+#endif  // LORVEX_CHARSET_RUN_LOOP_H_

@@ -1,0 +1,117 @@
+// The run loops made for known stream and codec classes against the plain loop of virtual calls:
+// over every corpus document, every pair of charsets and every transform, both must write the
+// same bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "api/convert_rtf.h"
+#include "charset/codec_set.h"
+#include "charset/transcode.h"
+#include "lorvex.h"
+#include "stream/mem_byte_sink.h"
+#include "stream/mem_byte_source.h"
+#include "testing/document_corpus.h"
+#include "testing/vector_streams.h"
+
+namespace lorvex {
+namespace {
+
+using lorvex::testing::AllCharsetIds;
+using lorvex::testing::CorpusDocuments;
+using lorvex::testing::VectorByteSink;
+using lorvex::testing::VectorByteSource;
+
+struct Output {
+  int result = 0;
+  std::string bytes;
+};
+
+// ConvertRtf over memory streams with the given run loop.
+Output ConvertWith(const std::string& rtf, int from, int to, RunLoopKind loop) {
+  std::string input = rtf;
+  std::vector<uint8_t> buffer(rtf.size() * 16 + 256);
+  MemByteSource source(reinterpret_cast<uint8_t*>(input.data()), static_cast<int>(input.size()));
+  MemByteSink sink(buffer.data(), static_cast<int>(buffer.size()));
+  Output out;
+  out.result = ConvertRtf(from, to, source, sink, 0, loop);
+  out.bytes.assign(buffer.begin(), buffer.begin() + sink.RequiredSize());
+  return out;
+}
+
+TEST(RunLoopDifferentialTest, DocumentsConvertAlikeThroughEveryLoop) {
+  InitLorvex();
+  ASSERT_FALSE(CorpusDocuments().empty());
+  for (const auto& document : CorpusDocuments()) {
+    for (int from : AllCharsetIds()) {
+      for (int to : AllCharsetIds()) {
+        SCOPED_TRACE(document.name + " from " + std::to_string(from) + " to " +
+                     std::to_string(to));
+        const Output direct = ConvertWith(document.bytes, from, to, RunLoopKind::Direct);
+        const Output plain = ConvertWith(document.bytes, from, to, RunLoopKind::Virtual);
+        ASSERT_EQ(direct.result, plain.result);
+        ASSERT_EQ(direct.bytes, plain.bytes);
+      }
+    }
+  }
+}
+
+struct Transform {
+  const char* name;
+  CodecSettings settings;
+};
+
+CodecSettings With(int toUpper, int toLower, int stripAccents) {
+  CodecSettings settings;
+  settings.ToUpper = toUpper;
+  settings.ToLower = toLower;
+  settings.StripAccents = stripAccents;
+  return settings;
+}
+
+// The corpus bytes read as plain text of each charset: through the loop for memory streams, the
+// loop for other stream classes and the plain virtual loop.
+TEST(RunLoopDifferentialTest, PlainTextConvertsAlikeThroughEveryLoop) {
+  InitLorvex();
+  const Transform transforms[] = {{"none", With(0, 0, 0)},
+                                  {"upper", With(1, 0, 0)},
+                                  {"lower", With(0, 1, 0)},
+                                  {"strip", With(0, 0, 1)},
+                                  {"upper strip", With(1, 0, 1)}};
+  for (const auto& document : CorpusDocuments()) {
+    const std::vector<uint8_t> text(document.bytes.begin(), document.bytes.end());
+    for (int from : AllCharsetIds()) {
+      for (int to : AllCharsetIds()) {
+        CodecSet codecs;
+        CharsetCodec* decoder = codecs.GetCodec(from);
+        CharsetCodec* encoder = codecs.GetCodec(to);
+        ASSERT_NE(decoder, nullptr);
+        ASSERT_NE(encoder, nullptr);
+        for (const Transform& transform : transforms) {
+          SCOPED_TRACE(document.name + " from " + std::to_string(from) + " to " +
+                       std::to_string(to) + " " + transform.name);
+          VectorByteSource plainSource(text);
+          VectorByteSink plainSink;
+          TranscodeRunVirtual(*decoder, *encoder, plainSource, plainSink, transform.settings);
+
+          std::vector<uint8_t> input = text;
+          std::vector<uint8_t> buffer(text.size() * 16 + 16);
+          MemByteSource memSource(input.data(), static_cast<int>(input.size()));
+          MemByteSink memSink(buffer.data(), static_cast<int>(buffer.size()));
+          TranscodeRun(*decoder, *encoder, memSource, memSink, transform.settings);
+          buffer.resize(static_cast<size_t>(memSink.RequiredSize()));
+          ASSERT_EQ(buffer, plainSink.bytes());
+
+          VectorByteSource otherSource(text);
+          VectorByteSink otherSink;
+          TranscodeRun(*decoder, *encoder, otherSource, otherSink, transform.settings);
+          ASSERT_EQ(otherSink.bytes(), plainSink.bytes());
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvex
