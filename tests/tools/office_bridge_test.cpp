@@ -31,12 +31,13 @@ using lorvex::testing::ExitCode;
 using lorvex::testing::ReadFile;
 using lorvex::testing::WriteFile;
 
-// The paragraphs of every test document, with ư, ơ, đ and all five tones in both cases.
+// The paragraphs of every test document, with ư, ơ, đ, the capitals TCVN3 has, and all five
+// tones.
 const char* const kParagraphs[] = {
     "Báo cáo tổng kết năm học",
     "Trường Đại học Sư phạm Hà Nội",
     "Những người ở lại: Nguyễn Thị Ưng, Phạm Văn Ước, Lê Thủy Tiên",
-    "GIẤY MỜI HỌP PHỤ HUYNH CUỐI KỲ",
+    "Giấy mời họp phụ huynh cuối kỳ",
 };
 
 std::string ExpectedText() {
@@ -82,7 +83,8 @@ std::string NormalizedText(std::string text) {
 
 class OfficeBridgeTest : public ::testing::Test {
  protected:
-  // The documents made once by LibreOffice for every test: "vni.docx", "vni.doc", "vni.odt".
+  // The documents made once by LibreOffice for every test: "vni.docx", "vni.doc", "vni.odt",
+  // and the same of "tcvn3".
   static void SetUpTestSuite() {
 #if !defined(_WIN32)
     if (!HasProgram("soffice")) return;
@@ -92,7 +94,7 @@ class OfficeBridgeTest : public ::testing::Test {
     const struct {
       const char* name;
       int charset;
-    } kCharsets[] = {{ "vni", LORVEX_VNI }};
+    } kCharsets[] = {{"vni", LORVEX_VNI}, { "tcvn3", LORVEX_TCVN3 }};
     std::string sources;
     for (const auto& charset : kCharsets) {
       const fs::path rtf = *documents_ / (std::string(charset.name) + ".rtf");
@@ -257,25 +259,33 @@ TEST_F(OfficeBridgeTest, ConvertsWordAndOpenDocumentsInTheirOwnFormat) {
       {"vni.docx", "VNI"},
       {"vni.doc", "VNI"},
       {"vni.odt", "VNI"},
+      {"tcvn3.docx", "TCVN3"},
+      {"tcvn3.doc", "TCVN3"},
+      {"tcvn3.odt", "TCVN3"},
+      // The charset told by the fonts of the RTF that LibreOffice makes of each.
+      {"vni.docx", "auto"},
+      {"tcvn3.doc", "auto"},
+      {"tcvn3.odt", "auto"},
   };
+  // One command for the documents of each --from, writing into a directory of its own.
   std::map<std::string, std::vector<std::string>> byCharset;
   for (const Case& c : kCases) {
-    Copy(c.document, c.document);
+    if (!fs::exists(work_ / c.document)) Copy(c.document, c.document);
     byCharset[c.from].push_back(c.document);
   }
   std::vector<std::string> outputs;
   for (const auto& [from, documents] : byCharset) {
     std::string files;
     for (const std::string& document : documents) files += " " + document;
-    CliResult result = Run("--from " + from + " --to UNICODE --output-dir out" + files);
+    CliResult result = Run("--from " + from + " --to UNICODE --output-dir out-" + from + files);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    for (const std::string& document : documents) outputs.push_back("out/" + document);
+    for (const std::string& document : documents) outputs.push_back("out-" + from + "/" + document);
   }
   const std::map<std::string, std::string> texts = TextsOf(outputs);
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.document);
-    const std::string output = std::string("out/") + c.document;
+    const std::string output = "out-" + std::string(c.from) + "/" + c.document;
+    SCOPED_TRACE(output);
     EXPECT_TRUE(IsFormat(ReadFile((work_ / output).string()),
                          fs::path(output).extension().string().substr(1)));
     EXPECT_EQ(texts.at(output), ExpectedText());
@@ -372,11 +382,12 @@ TEST_F(OfficeBridgeTest, ADocumentThatHangsLibreOfficeFailsAloneAndNothingIsLeft
   Copy("vni.docx", "first.docx");
   WriteFile((work_ / "hangs.docx").string(), "PK\x03\x04 LORVEX-HANG");
   Copy("vni.doc", "last.doc");
+  // The time bound counts from LibreOffice's start: ample for a busy machine to start it.
   CliResult result = Run("--soffice '" + office.string() +
-                         "' --office-timeout 2 --from VNI --to UNICODE --output-dir out "
+                         "' --office-timeout 10 --from VNI --to UNICODE --output-dir out "
                          "first.docx hangs.docx last.doc");
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "hangs.docx: LibreOffice did not finish it within 2 seconds\n");
+  EXPECT_EQ(result.err, "hangs.docx: LibreOffice did not finish it within 10 seconds\n");
   EXPECT_EQ(Names(work_ / "out"), (std::set<std::string>{"first.docx", "last.doc"}));
   const std::map<std::string, std::string> texts = TextsOf({"out/first.docx", "out/last.doc"});
   for (const auto& [output, text] : texts) EXPECT_EQ(text, ExpectedText()) << output;
