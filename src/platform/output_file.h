@@ -3,7 +3,10 @@
 // The temporary file is created exclusively (never through a name that another process could
 // have linked elsewhere) in the output's own directory, so that moving it into place never
 // crosses file systems. The output path is untouched until Commit, and after a failed Commit
-// it still holds its old content (on POSIX the rename replaces it atomically).
+// it still holds its old content (on POSIX the rename replaces it atomically). On Linux the
+// temporary file has no name until Commit (O_TMPFILE), so a process killed while writing
+// leaves nothing behind; elsewhere its name is registered for removal by a signal handler
+// (pending_files.h), as is the name it takes for the moment before the rename.
 #ifndef LORVEX_PLATFORM_OUTPUT_FILE_H_
 #define LORVEX_PLATFORM_OUTPUT_FILE_H_
 
@@ -27,10 +30,11 @@ class OutputFile final {
   int Create(const char* outputPath);
   // The temporary file's stream, open for binary writing; null before Create.
   FILE* stream() const { return file_; }
-  // Flushes and closes the temporary file and puts it in the output's place, with the
-  // permission bits of the file it replaces. 0 on success; 6 when flushing or closing failed
-  // (the temporary file is removed); 4 when it cannot take the output's place. On failure
-  // errno tells why.
+  // Flushes, syncs to disk and closes the temporary file and puts it in the output's place,
+  // with the permission bits (set-user-id and set-group-id excepted), owner and group (where
+  // the process may give them) of the file it replaces. 0 on success; 6 when flushing or closing
+  // failed (the temporary file is removed); 4 when it cannot take the output's place. On
+  // failure errno tells why.
   int Commit();
   // Closes and removes the temporary file; the output path is untouched.
   void Discard();
@@ -46,6 +50,8 @@ class OutputFile final {
   FILE* file_ = nullptr;
   int created_ = 0;  // temporary_ names a file of ours that is not committed
   int direct_ = 0;   // the output is a device or a pipe: written where it stands
+  int unnamed_ = 0;  // an O_TMPFILE file: it gets temporary_ as its name only in Commit
+  int pendingSlot_ = -1;
 };
 
 }  // namespace lorvex

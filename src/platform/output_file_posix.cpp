@@ -7,11 +7,47 @@
 #include <cstdlib>
 
 #include "platform/output_file.h"
+#include "platform/pending_files.h"
 
 namespace lorvex {
 namespace {
 
 constexpr int kCreateAttempts = 100;
+
+// An unnamed file in dir (the prefix, "" for the current directory), or -1 where the system or
+// the file system has none, or /proc is missing to name it later.
+int OpenUnnamed(const std::string& prefix, mode_t mode) {
+#if defined(O_TMPFILE)
+  if (access("/proc/self/fd", X_OK) != 0) return -1;
+  const std::string dir = prefix.empty() ? std::string(".") : prefix;
+  return open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#else
+  (void)prefix;
+  (void)mode;
+  return -1;
+#endif
+}
+
+// Gives the unnamed file of fd a free candidate name; 1 on success.
+int NameUnnamed(int fd, const std::string& prefix, std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+    name = OutputFile::CandidateName(prefix);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 1;
+    if (errno != EEXIST) return 0;
+  }
+  return 0;
+}
+
+// What the output keeps of the file it replaces: its permission bits less set-id, its owner
+// and group where this process may give them. Failures are ignored: a file system without
+// owners or permission bits refuses them, and the conversion still stands.
+void KeepAttributes(int fd, const struct stat& old) {
+  const int owned = fchown(fd, old.st_uid, old.st_gid) == 0 ||
+                    fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+  (void)owned;
+  fchmod(fd, old.st_mode & 01777);
+}
 
 }  // namespace
 
@@ -41,14 +77,19 @@ int OutputFile::Create(const char* outputPath) {
   // system); one that replaces a file stays private until Commit gives it that file's mode.
   mode_t mode = stat(target_.c_str(), &old) == 0 ? 0600 : 0666;
   std::string prefix = DirectoryPrefix(target_);
-  int fd = -1;
-  for (int attempt = 0; attempt < kCreateAttempts && fd < 0; ++attempt) {
-    temporary_ = CandidateName(prefix);
-    fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0 && errno != EEXIST) return 0;
+  int fd = OpenUnnamed(prefix, mode);
+  if (fd >= 0) {
+    unnamed_ = 1;
+  } else {
+    for (int attempt = 0; attempt < kCreateAttempts && fd < 0; ++attempt) {
+      temporary_ = CandidateName(prefix);
+      fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      if (fd < 0 && errno != EEXIST) return 0;
+    }
+    if (fd < 0) return 0;
+    created_ = 1;
+    pendingSlot_ = RegisterPendingFile(temporary_.c_str());
   }
-  if (fd < 0) return 0;
-  created_ = 1;
   file_ = fdopen(fd, "wb");
   if (file_ == nullptr) {
     int error = errno;
@@ -76,9 +117,23 @@ int OutputFile::Commit() {
     return written ? 0 : 6;
   }
   struct stat old;
-  if (written && stat(target_.c_str(), &old) == 0) {
-    // A file system without permission bits refuses this; the conversion still stands.
-    fchmod(fileno(file_), old.st_mode & 07777);
+  const int fd = fileno(file_);
+  if (written && stat(target_.c_str(), &old) == 0) KeepAttributes(fd, old);
+  // On disk before the rename, so that a crash leaves the old file or the whole new one.
+  if (written && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    written = false;
+    error = errno;
+  }
+  if (written && unnamed_) {
+    if (!NameUnnamed(fd, DirectoryPrefix(target_), temporary_)) {
+      error = errno;
+      Discard();
+      errno = error;
+      return 4;
+    }
+    created_ = 1;
+    unnamed_ = 0;
+    pendingSlot_ = RegisterPendingFile(temporary_.c_str());
   }
   if (std::fclose(file_) != 0 && written) {
     written = false;
@@ -98,6 +153,8 @@ int OutputFile::Commit() {
     return 4;
   }
   created_ = 0;
+  ReleasePendingFile(pendingSlot_);
+  pendingSlot_ = -1;
   return 0;
 }
 
@@ -106,8 +163,11 @@ void OutputFile::Discard() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
   if (created_) unlink(temporary_.c_str());
+  ReleasePendingFile(pendingSlot_);
+  pendingSlot_ = -1;
   created_ = 0;
   direct_ = 0;
+  unnamed_ = 0;
   errno = error;
 }
 

@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/pending_files.h"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace lorvex {
 namespace {
 
@@ -82,7 +89,12 @@ TEST_F(OutputFileInFolderTest, TemporaryFileBesideTheOutputReplacesItOnCommit) {
   OutputFile file;
   ASSERT_EQ(file.Create(PathOf("out.rtf").c_str()), 1);
   ASSERT_NE(file.stream(), nullptr);
+#if defined(__linux__)
+  // Unnamed until Commit, so a process killed now leaves nothing behind.
+  EXPECT_EQ(Names(), std::vector<std::string>{"out.rtf"});
+#else
   ASSERT_EQ(Names().size(), 2u) << "the temporary file lies in the output's folder";
+#endif
   EXPECT_EQ(Read("out.rtf"), "old content, longer than the new");
   std::fputs("new", file.stream());
   EXPECT_EQ(file.Commit(), 0);
@@ -112,6 +124,43 @@ TEST_F(OutputFileInFolderTest, CreateFailsInAMissingFolder) {
   EXPECT_EQ(file.stream(), nullptr);
   EXPECT_EQ(Names(), std::vector<std::string>{});
 }
+
+#if !defined(_WIN32)
+TEST_F(OutputFileInFolderTest, TheReplacementKeepsModeOwnerAndGroupButNoSetIdBit) {
+  const std::string path = PathOf("out.rtf");
+  std::ofstream(path, std::ios::binary) << "old";
+  ASSERT_EQ(chmod(path.c_str(), 06754), 0);
+  const bool root = geteuid() == 0;
+  if (root) ASSERT_EQ(chown(path.c_str(), 12345, 23456), 0);
+  ASSERT_EQ(chmod(path.c_str(), 06754), 0);  // chown clears set-id bits
+  OutputFile file;
+  ASSERT_EQ(file.Create(path.c_str()), 1);
+  std::fputs("new", file.stream());
+  ASSERT_EQ(file.Commit(), 0);
+  struct stat after;
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0754u);
+  if (root) {
+    EXPECT_EQ(after.st_uid, 12345u);
+    EXPECT_EQ(after.st_gid, 23456u);
+  }
+  EXPECT_EQ(Read("out.rtf"), "new");
+}
+
+TEST_F(OutputFileInFolderTest, ASignalHandlerRemovesTheNamedTemporaryFile) {
+  // Where the file has a name (no O_TMPFILE, or the moment before the rename) it is registered.
+  const std::string temporary = PathOf(".lorvex-pending.tmp");
+  std::ofstream(temporary, std::ios::binary) << "partial";
+  const int slot = RegisterPendingFile(temporary.c_str());
+  ASSERT_GE(slot, 0);
+  RemovePendingFiles();
+  EXPECT_EQ(Names(), std::vector<std::string>{});
+  ReleasePendingFile(slot);
+  std::ofstream(temporary, std::ios::binary) << "kept";
+  RemovePendingFiles();  // released: no longer removed
+  EXPECT_EQ(Read(".lorvex-pending.tmp"), "kept");
+}
+#endif
 
 }  // namespace
 }  // namespace lorvex
