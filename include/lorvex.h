@@ -66,7 +66,7 @@ extern "C" {
  * that shows no charset is not converted: the result is LORVEX_NOT_RECOGNISED, with nothing
  * written (the memory export writes its terminator only). The first megabytes of the document
  * are read twice (from a pipe they are kept in memory meanwhile). */
-#define LORVEX_AUTO 99
+#define LORVEX_AUTO 255
 
 /* Builds the constant lookup tables now instead of on the first call that needs them. Optional,
  * harmless to call again or concurrently with other calls. The result carries no information. */

@@ -23,7 +23,7 @@ import sys
 
 __all__ = ["LorvexError", "Charset", "charsets", "charset_id", "convert", "convert_file",
            "extract", "OK", "BAD_LENGTH", "BAD_CHARSET", "INPUT_UNREADABLE",
-           "OUTPUT_UNWRITABLE", "WRITE_FAILED"]
+           "OUTPUT_UNWRITABLE", "WRITE_FAILED", "NOT_RECOGNISED", "AUTO"]
 
 # Result codes, as in lorvex.h.
 OK = 0
@@ -32,6 +32,10 @@ BAD_CHARSET = 2
 INPUT_UNREADABLE = 3
 OUTPUT_UNWRITABLE = 4
 WRITE_FAILED = 6
+NOT_RECOGNISED = 7
+
+# The source that converts each document by what its fonts say, as in lorvex.h.
+AUTO = 255
 
 _REASONS = {
     BAD_LENGTH: "bad input length",
@@ -39,6 +43,7 @@ _REASONS = {
     INPUT_UNREADABLE: "the input cannot be opened or read",
     OUTPUT_UNWRITABLE: "the output file cannot be created or put in place",
     WRITE_FAILED: "the output refused a write",
+    NOT_RECOGNISED: "the document does not show its charset; name the source",
 }
 
 
@@ -98,6 +103,15 @@ def charset_id(charset):
         if charset.strip().isdigit() and int(charset) in _IDS:
             return int(charset)
     raise LorvexError(BAD_CHARSET, repr(charset))
+
+
+def _source_id(source):
+    """charset_id, or AUTO for AUTO and "auto" (any case)."""
+    if isinstance(source, str) and source.strip().upper() == "AUTO":
+        return AUTO
+    if source == AUTO and isinstance(source, int) and not isinstance(source, bool):
+        return AUTO
+    return charset_id(source)
 
 
 def _library_candidates():
@@ -188,9 +202,10 @@ def _run_to_buffer(call, data, capacity):
 def convert(data, source, target, generic_fonts=False):
     """Converts the RTF document ``data`` (bytes) from charset ``source`` to ``target``; the
     converted document as bytes. ``generic_fonts`` maps every font to the target's generic
-    font instead of the font of the same face."""
+    font instead of the font of the same face. ``source`` "auto" (or AUTO) converts the text
+    of each font by the charset the font says; LorvexError(NOT_RECOGNISED) when none does."""
     data = _bytes_argument(data)
-    source_id = charset_id(source)
+    source_id = _source_id(source)
     target_id = charset_id(target)
     font_option = 1 if generic_fonts else 0
     out = _run_to_buffer(
@@ -222,8 +237,9 @@ def _path_argument(path):
 def convert_file(src_path, dst_path, source, target, generic_fonts=False):
     """Converts the RTF file ``src_path`` into ``dst_path`` (which may be the same file). The
     output is written to a temporary file beside it and replaces it only when complete.
-    None reads standard input or writes standard output."""
-    source_id = charset_id(source)
+    None reads standard input or writes standard output. ``source`` may be "auto", as for
+    convert."""
+    source_id = _source_id(source)
     target_id = charset_id(target)
     result = _lib.RtfFileConvert(source_id, target_id, _path_argument(src_path),
                                  _path_argument(dst_path), 1 if generic_fonts else 0)

@@ -59,6 +59,20 @@ class ConvertTest(unittest.TestCase):
         with self.assertRaises(TypeError):
             lorvex.convert(TCVN3_DOC.decode("latin-1"), "TCVN3", "UNICODE")
 
+    def test_auto_source_decodes_each_font_by_its_charset(self):
+        mixed = (b"{\\rtf1{\\fonttbl{\\f0 .VnTime;}{\\f1 VNI-Times;}}"
+                 b"\\f0 c\\'e9ng\\par\\f1 Vie\\'e4t}")
+        for source in ("auto", " AUTO ", lorvex.AUTO):
+            with self.subTest(source=source):
+                out = lorvex.convert(mixed, source, "UNICODE")
+                self.assertEqual(lorvex.extract(out), "c\u1ed9ng\r\nVi\u1ec7t")
+        with self.assertRaises(lorvex.LorvexError) as caught:
+            lorvex.convert(b"{\\rtf1 c\\'e9ng}", "auto", "UNICODE")
+        self.assertEqual(caught.exception.code, lorvex.NOT_RECOGNISED)
+        with self.assertRaises(lorvex.LorvexError) as caught:
+            lorvex.convert(mixed, "TCVN3", "auto")
+        self.assertEqual(caught.exception.code, lorvex.BAD_CHARSET)
+
     def test_conversions_on_many_threads_give_the_serial_results(self):
         documents = []
         for name, source in (("tcvn3_letter.rtf", "TCVN3"), ("vni_report.rtf", "VNI"),
