@@ -1,7 +1,9 @@
 // lorvex convert: converts RTF documents between Vietnamese charsets, file by file, each one
 // streamed through RtfFileConvert.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -9,6 +11,9 @@
 #include <system_error>
 #include <vector>
 
+#include "backup_copy.h"
+#include "batch_inputs.h"
+#include "batch_runner.h"
 #include "charset_names.h"
 #include "commands.h"
 #include "lorvex.h"
@@ -46,7 +51,13 @@ const char kConvertUsage[] =
     "  --generic-fonts      map every font to the target charset's generic font\n"
     "  --force              convert from a legacy --from even when the document has none of\n"
     "                       its fonts and its fonts say another charset\n"
-    "  --quiet              no progress display\n"
+    "  -r, --recursive      convert the .rtf files (in any case) found in the directories\n"
+    "                       among FILE, with --in-place or --output-dir (which mirrors\n"
+    "                       their trees); other files there are counted as skipped\n"
+    "  --backup[=SUFFIX]    keep each file that is replaced as FILE+SUFFIX (default .bak)\n"
+    "  -n, --dry-run        list what would be converted, and write nothing\n"
+    "  -j, --jobs N         convert N documents at a time (default: one per core)\n"
+    "  --quiet              no progress display and no summary\n"
     "  --format FORMAT      write the documents as rtf, docx, odt or doc (default: each\n"
     "                       document's own format, or the extension of -o OUT)\n"
     "  --soffice PATH       the LibreOffice program (default: $LORVEX_SOFFICE, or soffice\n"
@@ -71,6 +82,11 @@ struct Options {
   bool genericFonts = false;
   bool force = false;
   bool quiet = false;
+  bool recursive = false;
+  bool backup = false;
+  std::string backupSuffix = ".bak";
+  bool dryRun = false;
+  int jobs = 0;  // 0: one per core
   OfficeSettings office;
 };
 
@@ -80,6 +96,7 @@ struct Job {
   std::string output;  // empty: standard output
   std::string name;    // how failures name it
   std::string error;   // set when the job cannot run
+  bool mirrored = false;  // its output's directories may need to be made
 };
 
 // Standard input reads from `file` from now on.
@@ -112,6 +129,19 @@ int ParseOptions(int argc, char** argv, Options& options) {
   parser.Flag("--generic-fonts", nullptr, options.genericFonts);
   parser.Flag("--force", nullptr, options.force);
   parser.Flag("--quiet", "-q", options.quiet);
+  parser.Flag("--recursive", "-r", options.recursive);
+  parser.OptionalValue("--backup", options.backup, options.backupSuffix);
+  parser.Flag("--dry-run", "-n", options.dryRun);
+  parser.Value("--jobs", "-j", [&options](const std::string& text, std::string& error) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || value < 1 || value > 1024) {
+      error = "--jobs needs a number of documents from 1 to 1024, not '" + text + "'";
+      return false;
+    }
+    options.jobs = static_cast<int>(value);
+    return true;
+  });
   AddOfficeOptions(parser, options.office);
   const int stop = parser.Parse(argc, argv, options.files);
   if (stop >= 0) return stop == kExitOk ? -1 : stop;
@@ -135,14 +165,21 @@ int ParseOptions(int argc, char** argv, Options& options) {
   if (options.files.size() > 1 && !options.inPlace && options.outputDir.empty()) {
     return UsageError("several files need --in-place or --output-dir");
   }
+  if (options.recursive && !options.inPlace && options.outputDir.empty()) {
+    return UsageError("--recursive needs --in-place or --output-dir");
+  }
+  if (options.backup && (options.backupSuffix.empty() || options.backupSuffix.find('/') != std::string::npos)) {
+    return UsageError("--backup needs a suffix without '/'");
+  }
   return 0;
 }
 
-std::vector<Job> PlanJobs(const Options& options) {
+std::vector<Job> PlanJobs(const Options& options, const std::vector<BatchInput>& inputs) {
   namespace fs = std::filesystem;
   std::vector<Job> jobs;
   std::set<std::string> outputs;
-  for (const std::string& file : options.files) {
+  for (const BatchInput& input : inputs) {
+    const std::string& file = input.path;
     Job job;
     if (file == "-") {
       job.name = "standard input";
@@ -153,7 +190,10 @@ std::vector<Job> PlanJobs(const Options& options) {
       if (options.inPlace) {
         job.output = file;
       } else if (!options.outputDir.empty()) {
-        std::string base = fs::path(file).filename().string();
+        // A document found in a directory keeps its place in the tree.
+        std::string base =
+            input.relative.empty() ? fs::path(file).filename().string() : input.relative;
+        job.mirrored = !input.relative.empty();
         if (!base.empty() && !options.office.format.empty()) {
           base = WithExtension(base, *FormatNamed(options.office.format));
         }
@@ -168,6 +208,7 @@ std::vector<Job> PlanJobs(const Options& options) {
         job.output = options.output;
       }
     }
+    if (!input.error.empty()) job.error = input.error;
     jobs.push_back(job);
   }
   return jobs;
@@ -257,12 +298,56 @@ class Progress {
   size_t width_ = 0;
 };
 
+// The counts of the line that ends a batch.
+struct BatchSummary {
+  size_t converted = 0;
+  size_t skipped = 0;
+  size_t failed = 0;
+  double seconds = 0;
+
+  std::string Line() const {
+    char line[160];
+    std::snprintf(line, sizeof line, "%zu converted, %zu skipped, %zu failed in %.1f s",
+                  converted, skipped, failed, seconds);
+    return line;
+  }
+};
+
+// --dry-run: what would be done, on standard output; nothing is written.
+int ShowPlan(const Options& options, const std::vector<Job>& jobs,
+             const std::vector<std::string>& skipped) {
+  size_t failing = 0;
+  for (const Job& job : jobs) {
+    const std::string output = job.output.empty() ? "standard output" : job.output;
+    if (!job.error.empty()) {
+      std::printf("fail     %s: %s\n", job.name.c_str(), job.error.c_str());
+      ++failing;
+      continue;
+    }
+    std::printf("convert  %s -> %s", job.name.c_str(), output.c_str());
+    std::error_code error;
+    if (options.backup && !job.output.empty() && std::filesystem::exists(job.output, error)) {
+      std::printf(" (backup %s)", BackupCopy::NameFor(job.output, options.backupSuffix).c_str());
+    }
+    std::printf("\n");
+  }
+  for (const std::string& file : skipped) std::printf("skip     %s (not .rtf)\n", file.c_str());
+  std::printf("dry run: %zu to convert, %zu skipped, %zu failing\n", jobs.size() - failing,
+              skipped.size(), failing);
+  return failing == 0 ? kExitOk : kExitFailure;
+}
+
 }  // namespace
 
 int RunConvert(int argc, char** argv) {
   Options options;
   int parsed = ParseOptions(argc, argv, options);
   if (parsed != 0) return parsed < 0 ? kExitOk : parsed;
+
+  const auto started = std::chrono::steady_clock::now();
+  const BatchInputs inputs = ExpandInputs(options.files, options.recursive, options.outputDir);
+  std::vector<Job> jobs = PlanJobs(options, inputs.documents);
+  if (options.dryRun) return ShowPlan(options, jobs, inputs.skipped);
 
   if (!options.outputDir.empty()) {
     std::error_code error;
@@ -278,7 +363,6 @@ int RunConvert(int argc, char** argv) {
   // rather than the signal end the process with a temporary file left behind.
   signal(SIGXFSZ, SIG_IGN);
 #endif
-  std::vector<Job> jobs = PlanJobs(options);
   for (const Job& job : jobs) {
     if (job.output.empty()) {
 #if defined(_WIN32)
@@ -309,26 +393,61 @@ int RunConvert(int argc, char** argv) {
   office.Run([&](const std::string& input, const std::string& output) {
     return ConvertRtf({input, output, input, ""});
   });
-  int exitCode = kExitOk;
-  for (size_t i = 0; i < jobs.size(); ++i) {
+  auto work = [&](size_t i) {
     const Job& job = jobs[i];
-    progress.Show(i, job.name);
-    std::string failure = job.error;
     const std::string* officeFailure = office.Failure(i);
-    if (officeFailure != nullptr) {
-      failure = *officeFailure;
-    } else {
-      if (failure.empty()) failure = CheckRtfInput(job);
-      if (failure.empty()) failure = ConvertRtf(job);
+    if (officeFailure != nullptr) return *officeFailure;
+    if (!job.error.empty()) return job.error;
+    std::string failure = CheckRtfInput(job);
+    if (!failure.empty()) return failure;
+    if (job.mirrored) {
+      std::error_code error;
+      std::filesystem::create_directories(std::filesystem::path(job.output).parent_path(), error);
+      if (error) return "cannot create the directory of " + job.output + ": " + error.message();
     }
+    BackupCopy backup;
+    if (options.backup && !job.output.empty() &&
+        !backup.Prepare(job.output, options.backupSuffix, failure)) {
+      return failure;
+    }
+    failure = ConvertRtf(job);
+    if (failure.empty()) backup.Keep(failure);
+    return failure;
+  };
+  BatchSummary summary;
+  summary.skipped = inputs.skipped.size();
+  progress.Show(0, jobs.empty() ? std::string() : jobs[0].name);
+  auto report = [&](size_t i, const std::string& failure) {
     if (!failure.empty()) {
       progress.Clear();
-      std::fprintf(stderr, "%s: %s\n", job.name.c_str(), failure.c_str());
-      exitCode = kExitFailure;
+      std::fprintf(stderr, "%s: %s\n", jobs[i].name.c_str(), failure.c_str());
+      ++summary.failed;
+    } else {
+      ++summary.converted;
     }
-  }
+    if (i + 1 < jobs.size()) progress.Show(i + 1, jobs[i + 1].name);
+  };
+  BatchRunner runner(options.jobs);
+  const size_t done = runner.Run(jobs.size(), work, report);
   progress.Clear();
-  return exitCode;
+  if (runner.interrupted()) {
+    std::fprintf(stderr, "lorvex convert: interrupted: the first %zu of %zu documents are done",
+                 done, jobs.size());
+    if (done > 0) std::fprintf(stderr, " (up to %s)", jobs[done - 1].name.c_str());
+    std::fprintf(stderr, "; not converted: %s and the %zu after it\n", jobs[done].name.c_str(),
+                 jobs.size() - done - 1);
+  }
+  // Scripts that list their files get the errors alone; a directory walk or a terminal gets the
+  // totals too.
+  const bool batch = options.recursive || runner.interrupted() ||
+                     (jobs.size() > 1 && StderrIsTerminal());
+  if (batch && !options.quiet) {
+    summary.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "lorvex convert: %s\n", summary.Line().c_str());
+  }
+  if (runner.interrupted()) return kExitInterrupted;
+  return summary.failed == 0 ? kExitOk : kExitFailure;
 }
 
 }  // namespace lorvex::cli

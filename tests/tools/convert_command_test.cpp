@@ -363,3 +363,126 @@ TEST_F(ConvertCommandTest, ANamedLegacySourceTheFontsContradictIsRefusedUnlessFo
     EXPECT_NE(Read("doc.rtf"), c.document);
   }
 }
+
+namespace {
+
+// An archive: documents at two depths, one with an upper-case extension, a file that is not
+// .rtf, and one that is named .rtf but is not RTF.
+class ConvertArchiveTest : public ConvertCommandTest {
+ protected:
+  static constexpr const char* kDocuments[] = {"arc/a.rtf", "arc/2001/b.RTF", "arc/2001/sub/c.rtf",
+                                               "arc/2002/d.rtf"};
+  void MakeArchive() {
+    fs::remove_all(work_);
+    fs::create_directories(work_ / "arc/2001/sub");
+    fs::create_directories(work_ / "arc/2002");
+    for (const char* name : kDocuments) Write(name, kVniDocument);
+    Write("arc/2001/notes.txt", "notes");
+    Write("arc/2002/e.rtf", "PK");
+  }
+  // The run's stderr with the time of its summary line left out.
+  static std::string WithoutTime(std::string err) {
+    const size_t at = err.find(" in ");
+    const size_t end = err.find(" s\n", at);
+    if (at != std::string::npos && end != std::string::npos) err.erase(at, end - at + 2);
+    return err;
+  }
+};
+
+TEST_F(ConvertArchiveTest, ConvertsTreesAsTheArgumentsSay) {
+  InitLorvex();
+  const std::string converted = MemConvert(LORVEX_VNI, LORVEX_UNICODE, kVniDocument, 0);
+  const std::string original = kVniDocument;
+  const std::string summary = "lorvex convert: 4 converted, 1 skipped, 1 failed\n";
+  const std::string notRtf = "arc/2002/e.rtf: not an RTF document\n";
+  struct Case {
+    const char* name;
+    const char* arguments;
+    std::string out;
+    std::string err;
+    int exitCode;
+    // Files afterwards and what they hold; "" for a file that must not exist.
+    std::vector<std::pair<const char*, std::string>> files;
+  };
+  const Case kCases[] = {
+      {"mirrors_the_tree", "-r arc --output-dir out -j 3", "", notRtf + summary, 1,
+       {{"out/a.rtf", converted},
+        {"out/2001/b.RTF", converted},
+        {"out/2001/sub/c.rtf", converted},
+        {"out/2002/d.rtf", converted},
+        {"out/2001/notes.txt", ""},
+        {"out/2002/e.rtf", ""},
+        {"arc/a.rtf", original}}},
+      {"dry_run_writes_nothing", "--recursive arc --output-dir out --dry-run",
+       "convert  arc/2001/b.RTF -> out/2001/b.RTF\n"
+       "convert  arc/2001/sub/c.rtf -> out/2001/sub/c.rtf\n"
+       "convert  arc/2002/d.rtf -> out/2002/d.rtf\n"
+       "convert  arc/2002/e.rtf -> out/2002/e.rtf\n"
+       "convert  arc/a.rtf -> out/a.rtf\n"
+       "skip     arc/2001/notes.txt (not .rtf)\n"
+       "dry run: 5 to convert, 1 skipped, 0 failing\n",
+       "", 0,
+       {{"out/a.rtf", ""}, {"arc/a.rtf", original}}},
+      {"in_place_with_backup", "-r arc --in-place --backup=.orig -j 2", "", notRtf + summary, 1,
+       {{"arc/a.rtf", converted},
+        {"arc/a.rtf.orig", original},
+        {"arc/2001/sub/c.rtf", converted},
+        {"arc/2001/sub/c.rtf.orig", original},
+        {"arc/2002/e.rtf", "PK"},
+        {"arc/2002/e.rtf.orig", ""}}},
+      {"default_backup_suffix", "arc/a.rtf --in-place --backup", "", "", 0,
+       {{"arc/a.rtf", converted}, {"arc/a.rtf.bak", original}}},
+      {"dry_run_names_the_backup", "-n --in-place --backup arc/a.rtf",
+       "convert  arc/a.rtf -> arc/a.rtf (backup arc/a.rtf.bak)\n"
+       "dry run: 1 to convert, 0 skipped, 0 failing\n",
+       "", 0, {{"arc/a.rtf", original}, {"arc/a.rtf.bak", ""}}},
+      {"output_inside_the_tree_is_not_walked", "-r arc --output-dir arc/2002/out", "",
+       notRtf + summary, 1,
+       {{"arc/2002/out/a.rtf", converted}, {"arc/2002/out/2002/out", ""}}},
+      {"directory_needs_recursive", "arc --output-dir out", "",
+       "arc: is a directory (--recursive converts the .rtf files in it)\n", 1, {{"out/a.rtf", ""}}},
+      {"recursive_needs_a_place", "-r arc", "", "", 2, {}},
+      {"jobs_must_be_a_count", "-r arc --output-dir out -j 0", "", "", 2, {{"out", ""}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MakeArchive();
+    if (std::string(c.name) == "output_inside_the_tree_is_not_walked") {
+      // The second run must not take the first run's output for input.
+      Run(std::string("--from VNI --to UNICODE ") + c.arguments);
+    }
+    const CliResult result = Run(std::string("--from VNI --to UNICODE ") + c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.out, c.out);
+    if (c.exitCode != 2) {
+      EXPECT_EQ(WithoutTime(result.err), c.err);
+    }
+    for (const auto& [name, content] : c.files) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(fs::exists(work_ / name), !content.empty());
+      if (!content.empty()) EXPECT_TRUE(Read(name) == content);
+    }
+  }
+}
+
+TEST_F(ConvertArchiveTest, ManyWorkersReportLikeOne) {
+  fs::create_directories(work_ / "many");
+  for (int i = 0; i < 40; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "many/f%02d.rtf", i);
+    // Every third file fails, and the documents differ in size so that workers finish out of
+    // order.
+    Write(name, i % 3 == 0 ? std::string("not rtf")
+                           : "{\\rtf1 " + std::string(static_cast<size_t>(i) * 5000, 'x') + "}");
+  }
+  const CliResult one = Run("--from VNI --to UNICODE -r many --output-dir one -j 1");
+  const CliResult eight = Run("--from VNI --to UNICODE -r many --output-dir eight -j 8");
+  EXPECT_EQ(one.exitCode, 1);
+  EXPECT_EQ(eight.exitCode, 1);
+  EXPECT_EQ(WithoutTime(eight.err), WithoutTime(one.err));
+  EXPECT_NE(one.err.find("many/f00.rtf: not an RTF document\nmany/f03.rtf"), std::string::npos)
+      << one.err;
+  EXPECT_EQ(Names(work_ / "one"), Names(work_ / "eight"));
+}
+
+}  // namespace

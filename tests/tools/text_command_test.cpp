@@ -136,7 +136,9 @@ TEST_F(TextCommandTest, ConvertsAndReportsAsIconvDoes) {
     const CliResult result = Run(std::string("text ") + c.arguments, c.input);
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
-    if (c.exitCode != 2) EXPECT_EQ(result.err, c.err);
+    if (c.exitCode != 2) {
+      EXPECT_EQ(result.err, c.err);
+    }
   }
 }
 

@@ -1,0 +1,82 @@
+#include "batch_inputs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace lorvex::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool SameDirectory(const fs::path& a, const std::string& b) {
+  if (b.empty()) return false;
+  std::error_code error;
+  return fs::equivalent(a, b, error) && !error;
+}
+
+void Walk(const std::string& root, const std::string& excluded, BatchInputs& inputs) {
+  std::vector<BatchInput> found;
+  std::error_code error;
+  fs::recursive_directory_iterator it(root, fs::directory_options::none, error);
+  if (error) {
+    inputs.documents.push_back({root, "", error.message()});
+    return;
+  }
+  const fs::recursive_directory_iterator end;
+  while (it != end) {
+    const fs::directory_entry& entry = *it;
+    std::error_code typeError;
+    if (entry.is_directory(typeError) && !entry.is_symlink(typeError)) {
+      // The output tree of an earlier run is not taken for input.
+      if (SameDirectory(entry.path(), excluded)) it.disable_recursion_pending();
+    } else if (entry.is_regular_file(typeError) && HasRtfExtension(entry.path().string())) {
+      found.push_back({entry.path().string(),
+                       entry.path().lexically_relative(root).generic_string(), ""});
+    } else {
+      inputs.skipped.push_back(entry.path().string());  // links to directories too
+    }
+    it.increment(error);
+    if (error) {
+      // The walk cannot go on: what it did not reach is reported, not silently left out.
+      found.push_back({root, "", "cannot be read to the end: " + error.message()});
+      break;
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [](const BatchInput& a, const BatchInput& b) { return a.relative < b.relative; });
+  inputs.documents.insert(inputs.documents.end(), found.begin(), found.end());
+}
+
+}  // namespace
+
+bool HasRtfExtension(const std::string& name) {
+  static const char kExtension[] = ".rtf";
+  const size_t length = sizeof kExtension - 1;
+  if (name.size() <= length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = name[name.size() - length + i];
+    if (std::tolower(static_cast<unsigned char>(c)) != kExtension[i]) return false;
+  }
+  return true;
+}
+
+BatchInputs ExpandInputs(const std::vector<std::string>& operands, bool recursive,
+                         const std::string& excluded) {
+  BatchInputs inputs;
+  for (const std::string& operand : operands) {
+    std::error_code error;
+    if (operand == "-" || !fs::is_directory(operand, error)) {
+      inputs.documents.push_back({operand, "", ""});
+    } else if (recursive) {
+      Walk(operand, excluded, inputs);
+    } else {
+      inputs.documents.push_back(
+          {operand, "", "is a directory (--recursive converts the .rtf files in it)"});
+    }
+  }
+  return inputs;
+}
+
+}  // namespace lorvex::cli
