@@ -87,22 +87,22 @@ class Conversion final {
 
   int Run() {
     // Legacy text re-saved by a Unicode word processor carries its bytes in other forms.
-    reader_.readByteImages = IsLegacySource(source_);
+    reader_.SetReadByteImages(IsLegacySource(source_));
     // A first token read with a complaint (an unbalanced brace, a bad hex escape) is copied as
     // any later one is, so the rest of the document is still converted.
     reader_.NextToken();
     // Every Step passes at least the current token (a run takes its first token at least, and
     // a joined token is passed here), so the loop ends at the input's end.
     // After an allocation failure the reader's state is wrong: nothing more is written.
-    while (reader_.token.kind != TokenKind::None && !reader_.AllocationFailed()) Step();
+    while (reader_.token().kind != TokenKind::None && !reader_.AllocationFailed()) Step();
     if (reader_.AllocationFailed()) return LORVEX_NO_MEMORY;
     return output_.IsGood() ? 0 : LORVEX_WRITE_FAILED;
   }
 
  private:
   void Step() {
-    const RtfToken& token = reader_.token;
-    if (reader_.inBinary) {
+    const RtfToken& token = reader_.token();
+    if (reader_.inBinary()) {
       CopyBinary();
     } else if (IsConvertibleText(reader_)) {
       if (textSource_.AtJoinedToken()) {
@@ -114,33 +114,33 @@ class Conversion final {
       } else {
         ConvertRun();
       }
-    } else if (reader_.destination == RtfDestination::FontEntry && token.kind == TokenKind::Text &&
-               IsConvertedCodePage(reader_.codePage)) {
+    } else if (reader_.destination() == RtfDestination::FontEntry && token.kind == TokenKind::Text &&
+               IsConvertedCodePage(reader_.codePage())) {
       RewriteFontName(fontMap_);
     } else if (RewriteFontCharset(fontMap_)) {
       // Written with the target's character set.
-    } else if (reader_.destination == RtfDestination::UserProps && userPropsOpen_) {
+    } else if (reader_.destination() == RtfDestination::UserProps && userPropsOpen_) {
       reader_.NextToken();
     } else {
-      userPropsOpen_ = reader_.destination == RtfDestination::UserProps;
+      userPropsOpen_ = reader_.destination() == RtfDestination::UserProps;
       CopyToken();
     }
   }
 
   void ConvertRun() {
-    const RtfToken& token = reader_.token;
+    const RtfToken& token = reader_.token();
     CharsetCodec* decoder = &sourceCodec_;
     CharsetId source = source_;
     if (perFont_ != nullptr) {
       // Decoded by its own font's charset; no join reaches into a font of another.
-      source = perFont_->SourceOf(reader_.fontNumber);
+      source = perFont_->SourceOf(reader_.fontNumber());
       decoder = perFont_->CodecOf(source);
       textSource_.KeepJoinsIn(&perFont_->Fonts(), perFont_->Fallback(), source);
     }
     int unicodeRun = 0;
     int unitRun = 0;
     CharsetId codecId = source;
-    if (source == LORVEX_UNI_COMP || reader_.codePage != 1252) {
+    if (source == LORVEX_UNI_COMP || reader_.codePage() != 1252) {
       // The reader already holds the text as UTF-16.
       decoder = &unicodeCodec_;
       unicodeRun = unitRun = 1;
@@ -154,7 +154,7 @@ class Conversion final {
     textSink_.rtfCharset = targetInfo_.fcharset;
 
     CodecSettings runSettings = settings_;
-    if (reader_.fontCaps) runSettings.ToUpper = 1;
+    if (reader_.fontCaps()) runSettings.ToUpper = 1;
     if (loop_ == RunLoopKind::Direct) {
       TranscodeRunOver(*decoder, targetCodec_, textSource_, textSink_, runSettings);
     } else {
@@ -166,7 +166,7 @@ class Conversion final {
 
   // Raw \bin data is copied as the bytes it is: escaping would change its length.
   void CopyBinary() {
-    const RtfToken& token = reader_.token;
+    const RtfToken& token = reader_.token();
     if (token.kind == TokenKind::Text) {
       output_.PutByte(token.unit & 0xFF);
       reader_.NextToken();
@@ -178,35 +178,35 @@ class Conversion final {
       return;
     }
     // The data bytes must reach the driver unconverted, whatever font is current.
-    const int savedCodePage = reader_.codePage;
-    reader_.codePage = 1252;
+    const int savedCodePage = reader_.codePage();
+    reader_.SetCodePage(1252);
     int32_t remaining = token.param;
     reader_.NextToken();
     int atLastByte = 0;
-    while (reader_.inBinary && reader_.token.kind == TokenKind::Text) {
-      output_.PutByte(reader_.token.unit & 0xFF);
+    while (reader_.inBinary() && reader_.token().kind == TokenKind::Text) {
+      output_.PutByte(reader_.token().unit & 0xFF);
       if (--remaining <= 0) {
         atLastByte = 1;
         break;
       }
       reader_.NextToken();
     }
-    reader_.codePage = savedCodePage;
+    reader_.SetCodePage(savedCodePage);
     if (atLastByte) reader_.NextToken();
   }
 
   void CopyToken() {
-    const int hich = IsSpecial(reader_.token, kHighAnsiCode);
-    if (IsNumberingFont(reader_.token)) {
+    const int hich = IsSpecial(reader_.token(), kHighAnsiCode);
+    if (IsNumberingFont(reader_.token())) {
       // The numbering text that follows is set in this font until the group ends.
-      const RtfToken& token = reader_.token;
+      const RtfToken& token = reader_.token();
       reader_.SelectFont(token.hasParam ? token.param : RowOf(token)->defaultParam);
     }
-    WriteCopied(reader_.token);
+    WriteCopied(reader_.token());
     reader_.NextToken();
     if (!hich) return;
     // \hich\afN: the associated font becomes the current font for the text that follows.
-    const RtfToken& next = reader_.token;
+    const RtfToken& next = reader_.token();
     if (IsSpecial(next, kAssociatedFontCode)) {
       reader_.SelectFont(next.hasParam ? next.param : RowOf(next)->defaultParam);
     }
@@ -221,7 +221,7 @@ class Conversion final {
   }
 
   void WriteControlWord(const RtfToken& token) {
-    if (IsUnicodeSkipCount(token) && reader_.destination != RtfDestination::Skipped) {
+    if (IsUnicodeSkipCount(token) && reader_.destination() != RtfDestination::Skipped) {
       // The writer puts exactly one fallback after every \u it writes.
       RtfToken one = token;
       one.hasParam = 1;

@@ -36,22 +36,22 @@ uint16_t HighByteToUnit(int codePage, uint8_t byte) {
 
 int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
   RtfReader reader(input);
-  reader.plainTextMode = 1;
-  reader.symbolFontCodePage = kSymbolCodePage;
+  reader.SetPlainTextMode(1);
+  reader.SetSymbolFontCodePage(kSymbolCodePage);
   // A first token read with a complaint counts as any later one: the text after it is still
   // extracted.
-  for (reader.NextToken(); reader.token.kind != TokenKind::None && !reader.AllocationFailed();
+  for (reader.NextToken(); reader.token().kind != TokenKind::None && !reader.AllocationFailed();
        reader.NextToken()) {
-    const RtfToken& token = reader.token;
-    if (token.kind != TokenKind::Text || reader.destination != RtfDestination::Normal ||
-        reader.inBinary) {
+    const RtfToken& token = reader.token();
+    if (token.kind != TokenKind::Text || reader.destination() != RtfDestination::Normal ||
+        reader.inBinary()) {
       continue;
     }
     int value;
     if (wideOutput) {
       value = (token.isUnicode || token.unit < 0x80)
                   ? token.unit
-                  : HighByteToUnit(reader.codePage, static_cast<uint8_t>(token.unit));
+                  : HighByteToUnit(reader.codePage(), static_cast<uint8_t>(token.unit));
       output.PutUnit16(value);
       if (value == kCarriageReturn) output.PutUnit16(kLineFeed);
     } else {

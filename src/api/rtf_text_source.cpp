@@ -1,7 +1,6 @@
 #include "api/rtf_text_source.h"
 
 #include "charset/charset_table.h"
-#include "charset/codecs/viqr_codec.h"
 #include "lorvex.h"
 #include "rtf/control_word_table.h"
 #include "rtf/windows_code_pages.h"
@@ -84,7 +83,7 @@ int RtfTextSource::PeekByte(uint8_t& out) {
       pendingUnit = joinedUnit;
       hasJoined = 0;
     } else {
-      pendingUnit = reader.token.unit;
+      pendingUnit = reader.token().unit;
       reader.NextToken();
     }
     hasPending = 1;
@@ -133,33 +132,32 @@ int RtfTextSource::AtEndSlow() {
 
 int RtfTextSource::TryJoin() {
   if (!IsJoiningCharset(codecId) || historyCount == 0 || decoder == nullptr) return 0;
-  if (reader.inBinary || IsCharacterControlWord(reader.token)) return 0;
+  if (reader.inBinary() || IsCharacterControlWord(reader.token())) return 0;
   if (!reader.Snapshot()) return 0;
   // Read ahead as the extraction does: line ends dropped, character control words as text.
-  reader.plainTextMode = 1;
+  reader.SetPlainTextMode(1);
 
   int joined = 0;
   uint16_t value = 0;
   int64_t start = -1;
   const auto sameCharset = [this] {
     return joinFonts_ == nullptr ||
-           joinFonts_->Find(reader.fontNumber, joinFallback_) == joinCharset_;
+           joinFonts_->Find(reader.fontNumber(), joinFallback_) == joinCharset_;
   };
   // A token is joined at most once: joining the one that is still waiting to be passed would
   // deliver its value again at every end test, and the run would never end.
-  if (reader.SeekText() && !reader.inBinary &&
-      !(skipJoinedToken && reader.tokenStart == joinedTokenStart) && sameCharset()) {
-    start = reader.tokenStart;
-    // The trial decodes on the run's own instance in the middle of its DecodeChar: the VIQR
+  if (reader.SeekText() && !reader.inBinary() &&
+      !(skipJoinedToken && reader.tokenStart() == joinedTokenStart) && sameCharset()) {
+    start = reader.tokenStart();
+    // The trial decodes on the run's own instance in the middle of its DecodeChar: the
     // decoder's per-character state must come out of the trial exactly as it went in.
-    ViqrCodec* viqr = codecId == LORVEX_VIQR ? static_cast<ViqrCodec*>(decoder) : nullptr;
-    ViqrDecodeState savedState{};
-    if (viqr != nullptr) savedState = viqr->SaveDecodeState();
+    TrialDecoding* trialState = decoder->Trial();
+    if (trialState != nullptr) trialState->SaveForTrial();
 
     uint8_t buffer[8] = {};
     RepCode code = NoChar;
     int consumed = 0;
-    const RtfToken& token = reader.token;
+    const RtfToken& token = reader.token();
     if (unicodeRun || unitRun) {
       const uint16_t unit = TokenUnit();
       buffer[0] = static_cast<uint8_t>(lastUnit & 0xFF);
@@ -179,9 +177,9 @@ int RtfTextSource::TryJoin() {
       if (decoder->DecodeChar(trial, code, consumed) && consumed > 1) {
         joined = 1;
         value = byte;
-      } else if (historyCount == 2 && codecId == LORVEX_VIQR) {
+      } else if (historyCount == 2 && FindCharset(codecId)->family == CharsetFamily::Viqr) {
         // A vowel with two marks, the second beyond the formatting.
-        if (viqr != nullptr) viqr->RestoreDecodeState(savedState);
+        if (trialState != nullptr) trialState->RestoreAfterTrial();
         buffer[0] = static_cast<uint8_t>(previousUnit & 0xFF);
         buffer[1] = static_cast<uint8_t>(lastUnit & 0xFF);
         buffer[2] = byte;
@@ -193,7 +191,7 @@ int RtfTextSource::TryJoin() {
         }
       }
     }
-    if (viqr != nullptr) viqr->RestoreDecodeState(savedState);
+    if (trialState != nullptr) trialState->RestoreAfterTrial();
   }
   reader.Restore();
 

@@ -17,11 +17,11 @@ namespace lorvex {
 // Text of the document body in a code page whose text the conversion converts (the reader's
 // current token; raw \bin data is never text of a run).
 inline int IsConvertibleText(const RtfReader& reader) {
-  if (reader.token.kind != TokenKind::Text || reader.destination != RtfDestination::Normal ||
-      reader.inBinary) {
+  if (reader.token().kind != TokenKind::Text || reader.destination() != RtfDestination::Normal ||
+      reader.inBinary()) {
     return 0;
   }
-  return IsConvertedCodePage(reader.codePage);
+  return IsConvertedCodePage(reader.codePage());
 }
 
 class RtfTextSource final : public ByteSource {
@@ -63,7 +63,7 @@ class RtfTextSource final : public ByteSource {
 
   // The reader's current token is the token whose value was joined into an earlier character;
   // the driver drops it.
-  int AtJoinedToken() const { return skipJoinedToken && reader.tokenStart == joinedTokenStart; }
+  int AtJoinedToken() const { return skipJoinedToken && reader.tokenStart() == joinedTokenStart; }
   void PassJoinedToken() { skipJoinedToken = 0; }
 
   // A document decoded font by font: no join takes text set in a font whose charset (fonts,
@@ -105,16 +105,16 @@ class RtfTextSource final : public ByteSource {
   uint8_t TokenByte() const {
     // The unit, not byteValue: for a \u character below 256 the character itself is the byte
     // that a legacy decoder must see; byteValue is only a fallback for characters above 255.
-    return static_cast<uint8_t>(reader.token.unit & 0xFF);
+    return static_cast<uint8_t>(reader.token().unit & 0xFF);
   }
   uint16_t TokenUnit() const {
-    const RtfToken& token = reader.token;
+    const RtfToken& token = reader.token();
     if (token.isUnicode || token.unit < 0x80) return token.unit;
     return Cp1252High[(token.unit & 0xFF) - 0x80];
   }
   // Whether the current convertible text token belongs to this run.
   int TokenInRun() const {
-    const RtfToken& token = reader.token;
+    const RtfToken& token = reader.token();
     const int wide = token.isUnicode && token.unit > 255;
     if (unicodeRun) return 1;
     if (unitRun) return wide;

@@ -19,8 +19,24 @@ constexpr RepCode NoChar = -1;  // input that stands for no character; nothing i
 // Names a charset; the valid values are the LORVEX_* charset ids of lorvex.h.
 using CharsetId = int32_t;
 
+// What a decoder that keeps state between characters offers a lookahead: its state saved
+// before decoding other input and put back after, so that the run goes on as if nothing had
+// been decoded.
+class TrialDecoding {
+ public:
+  // The state now is what RestoreAfterTrial puts back, as often as it is called.
+  virtual void SaveForTrial() = 0;
+  virtual void RestoreAfterTrial() = 0;
+
+ protected:
+  ~TrialDecoding() = default;
+};
+
 class CharsetCodec {
  public:
+  // The codec's trial decoding; null for a decoder without state between characters, which a
+  // trial cannot disturb.
+  virtual TrialDecoding* Trial() { return nullptr; }
   // Reset the state kept between characters (most codecs keep none).
   virtual void BeginDecode() = 0;
   virtual void BeginEncode() = 0;

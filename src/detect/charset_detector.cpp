@@ -72,7 +72,7 @@ class Detector final {
 
   Detection Run() {
     reader_.NextToken();
-    while (reader_.token.kind != TokenKind::None) {
+    while (reader_.token().kind != TokenKind::None) {
       if (AtBound()) {
         detection_.sampleCut = 1;
         break;
@@ -87,20 +87,20 @@ class Detector final {
 
  private:
   bool AtBound() const {
-    if (reader_.tokenStart >= kDetectScanBytes) return true;
-    return sampleStart_ >= 0 && reader_.tokenStart - sampleStart_ >= kDetectSampleBytes;
+    if (reader_.tokenStart() >= kDetectScanBytes) return true;
+    return sampleStart_ >= 0 && reader_.tokenStart() - sampleStart_ >= kDetectSampleBytes;
   }
 
   void Take() {
-    const RtfToken& token = reader_.token;
-    const RtfDestination destination = reader_.destination;
+    const RtfToken& token = reader_.token();
+    const RtfDestination destination = reader_.destination();
     if (destination == RtfDestination::FontTable || destination == RtfDestination::FontEntry) {
       detection_.hasFontTable = 1;
       inFontTable_ = true;
     } else if (inFontTable_ && destination != RtfDestination::Skipped) {
       inFontTable_ = false;
       detection_.fontTableClosed = 1;
-      sampleStart_ = reader_.tokenStart;
+      sampleStart_ = reader_.tokenStart();
     }
     if (destination == RtfDestination::FontEntry) {
       TakeEntryToken();
@@ -109,8 +109,8 @@ class Detector final {
     if (inFontTable_) return;  // a group inside an entry ({\*\panose ...}) names nothing
     EndEntry();
     if (token.kind == TokenKind::Text && destination == RtfDestination::Normal &&
-        !reader_.inBinary) {
-      if (sampleStart_ < 0) sampleStart_ = reader_.tokenStart;  // a document without a font table
+        !reader_.inBinary()) {
+      if (sampleStart_ < 0) sampleStart_ = reader_.tokenStart();  // a document without a font table
       TakeText();
     } else if (IsCharacterControlWord(token)) {
       viqr_.Break();
@@ -118,23 +118,23 @@ class Detector final {
   }
 
   void TakeEntryToken() {
-    const RtfToken& token = reader_.token;
-    if (!entryOpen_ || reader_.fontNumber != entryNumber_) {
+    const RtfToken& token = reader_.token();
+    if (!entryOpen_ || reader_.fontNumber() != entryNumber_) {
       EndEntry();
       entryOpen_ = true;
       entryNamed_ = false;
-      entryNumber_ = reader_.fontNumber;
+      entryNumber_ = reader_.fontNumber();
       nameLength_ = 0;
       fcharset_ = -1;
     }
     if (IsFontCharsetWord(token)) {
       fcharset_ = token.param;
-    } else if (token.kind == TokenKind::Text && !reader_.inBinary && !entryNamed_) {
+    } else if (token.kind == TokenKind::Text && !reader_.inBinary() && !entryNamed_) {
       if (token.unit == ';') {
         EndEntry();
         entryNamed_ = true;
         entryOpen_ = true;  // the rest of the entry names nothing
-      } else if (IsConvertedCodePage(reader_.codePage) && nameLength_ < kEvidenceNameBytes) {
+      } else if (IsConvertedCodePage(reader_.codePage()) && nameLength_ < kEvidenceNameBytes) {
         name_[nameLength_++] = static_cast<char>(token.unit & 0xFF);
       }
     }
@@ -159,14 +159,14 @@ class Detector final {
   }
 
   void TakeText() {
-    const RtfToken& token = reader_.token;
+    const RtfToken& token = reader_.token();
     const uint16_t unit = token.unit;
-    const int charset = fonts_.Find(reader_.fontNumber, kNoCharset);
+    const int charset = fonts_.Find(reader_.fontNumber(), kNoCharset);
     if (unit > 0x20) {
       CharsetTally& tally = Tally(charset);
       ++tally.characters;
       if (unit > 0x7F) ++tally.beyondAscii;
-      if (FontEvidence* font = EvidenceOf(reader_.fontNumber)) ++font->characters;
+      if (FontEvidence* font = EvidenceOf(reader_.fontNumber())) ++font->characters;
     }
     if (token.isUnicode && IsVietnameseUnit(unit)) ++detection_.unicodeLetters;
     if (IsLegacyTally(charset) || unit > 0x7F) {

@@ -1,5 +1,6 @@
 #include "font/font_map.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "charset/charset_table.h"
@@ -32,8 +33,8 @@ constexpr int kFontNameBytes = 99;
 constexpr int kCharsetLookaheadTokens = 1024;
 
 bool IsFontNameText(const RtfReader& reader) {
-  return reader.destination == RtfDestination::FontEntry && reader.token.kind == TokenKind::Text &&
-         reader.token.unit != ';' && !reader.inBinary;
+  return reader.destination() == RtfDestination::FontEntry && reader.token().kind == TokenKind::Text &&
+         reader.token().unit != ';' && !reader.inBinary();
 }
 
 // A name that neither table lists (Symbol, Wingdings, ...): the font's text is not Vietnamese.
@@ -54,19 +55,19 @@ bool EntryNamesUnlistedFont(const FontMapContext& context) {
   int depth = 0;
   for (int step = 0; step < kCharsetLookaheadTokens; ++step) {
     reader.NextToken();
-    if (reader.token.kind == TokenKind::None) break;
-    if (IsFontNameText(reader) && (length > 0 || IsConvertedCodePage(reader.codePage))) {
-      name[length++] = static_cast<char>(reader.token.unit & 0xFF);
+    if (reader.token().kind == TokenKind::None) break;
+    if (IsFontNameText(reader) && (length > 0 || IsConvertedCodePage(reader.codePage()))) {
+      name[length++] = static_cast<char>(reader.token().unit & 0xFF);
       if (length == kFontNameBytes) break;
       continue;
     }
     if (length > 0) break;  // the name's run has ended
-    if (reader.destination == RtfDestination::FontEntry && reader.token.kind == TokenKind::Text &&
-        reader.token.unit == ';') {
+    if (reader.destination() == RtfDestination::FontEntry && reader.token().kind == TokenKind::Text &&
+        reader.token().unit == ';') {
       break;
     }
-    if (reader.token.kind == TokenKind::GroupOpen) ++depth;
-    if (reader.token.kind == TokenKind::GroupClose && --depth < 0) break;  // the entry's end
+    if (reader.token().kind == TokenKind::GroupOpen) ++depth;
+    if (reader.token().kind == TokenKind::GroupClose && --depth < 0) break;  // the entry's end
   }
   reader.Restore();
   return IsUnlistedName(context, name, length);
@@ -180,13 +181,13 @@ int RewriteFontName(FontMapContext& context) {
   RtfWriter& writer = *context.writer;
   // The entry's record and charset as they stand before the name: the token that ends the name
   // may be a \fcharset or a \f of its own.
-  const int number = reader.fontNumber;
-  FontInfo* font = reader.fonts.Find(number);
+  const int number = reader.fontNumber();
+  FontInfo* font = reader.FindFont(number);
   int charset = font != nullptr ? font->charset : -1;
   char name[kFontNameBytes];
   int length = 0;
   while (IsFontNameText(reader)) {
-    if (length < kFontNameBytes) name[length++] = static_cast<char>(reader.token.unit & 0xFF);
+    if (length < kFontNameBytes) name[length++] = static_cast<char>(reader.token().unit & 0xFF);
     reader.NextToken();
   }
 
@@ -213,50 +214,38 @@ int RewriteFontName(FontMapContext& context) {
     WriteBytes(writer, name, length);
   }
 
-  if (reader.destination == RtfDestination::FontEntry && reader.token.kind == TokenKind::Text &&
-      reader.token.unit == ';') {
+  if (reader.destination() == RtfDestination::FontEntry && reader.token().kind == TokenKind::Text &&
+      reader.token().unit == ';') {
     writer.WriteTextByte(';');
     reader.NextToken();
   }
-  return writer.sink.IsGood();
+  return writer.sink().IsGood();
 }
 
 int RewriteFontCharset(FontMapContext& context) {
   RtfReader& reader = *context.reader;
-  const RtfToken& token = reader.token;
-  if (reader.destination != RtfDestination::FontEntry) return 0;
+  const RtfToken& token = reader.token();
+  if (reader.destination() != RtfDestination::FontEntry) return 0;
   if (token.kind != TokenKind::ControlWord || token.nameLength != 8 ||
       std::memcmp(token.name, "fcharset", 8) != 0) {
     return 0;
   }
-  if (!IsConvertedCodePage(reader.codePage)) return 0;
+  if (!IsConvertedCodePage(reader.codePage())) return 0;
 
-  ByteSink& sink = context.writer->sink;
-  FontInfo* font = reader.fonts.Find(reader.fontNumber);
+  FontInfo* font = reader.FindFont(reader.fontNumber());
   bool keep = false;
   if (token.hasParam && token.param == kSymbolCharset && font != nullptr) {
     keep = EntryNamesUnlistedFont(context);
     // Written as another charset, the font must not be taken for a symbol font by its name.
     if (!keep) font->charset = context.fcharsetValue;
   }
-  sink.PutString("\\fcharset", 9);
-  if (keep) {
-    sink.PutString(token.paramText, -1);
-  } else {
-    char digits[12];
-    int count = 0;
-    unsigned value = static_cast<unsigned>(context.fcharsetValue);
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    while (count > 0) sink.PutByte(digits[--count]);
+  RtfToken written = token;
+  if (!keep) {
+    written.hasParam = 1;
+    std::snprintf(written.paramText, kTokenParamSize, "%d", context.fcharsetValue);
   }
-  if (token.spaceDelimited) sink.PutByte(' ');
-  // The name that may follow must know it comes after a control word.
-  context.writer->lastKind = 2;
-  context.writer->spaceWritten = token.spaceDelimited;
-  context.writer->lastWordHasLetters = 1;
+  // Through the writer, so that the name that follows knows it comes after a control word.
+  context.writer->WriteToken(written);
   reader.NextToken();
   return 1;
 }

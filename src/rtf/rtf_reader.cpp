@@ -100,34 +100,11 @@ void FontCodePageTable::Clear() {
 
 // --- RtfReader ----------------------------------------------------------------------------
 
+// A document may nest millions of groups: every byte here is paid once per open group.
+static_assert(sizeof(RtfReader::GroupState) <= 16, "the group state is kept small");
+
 RtfReader::RtfReader(ByteSource& source)
     : source_(source), hexByteRow_(FindKeyword("'", 1)) {}
-
-RtfReader::~RtfReader() {
-  if (snapshotActive_) {
-    // The frames popped during the lookahead still belong to the saved stack.
-    DropFramesSinceSnapshot();
-    groupTop_ = snapshotSaved_.groupTop;
-  }
-  FreeFrames(groupTop_);
-}
-
-void RtfReader::FreeFrames(GroupFrame* top) {
-  while (top != nullptr) {
-    GroupFrame* next = top->next;
-    delete top;
-    top = next;
-  }
-}
-
-void RtfReader::DropFramesSinceSnapshot() {
-  for (; groupsSinceSnapshot_ > 0; --groupsSinceSnapshot_) {
-    if (groupTop_ == nullptr) continue;
-    GroupFrame* frame = groupTop_;
-    groupTop_ = frame->next;
-    delete frame;
-  }
-}
 
 int RtfReader::ReadByte(uint8_t& out) {
   if (pushBackCount_ > 0) {
@@ -153,38 +130,38 @@ void RtfReader::GiveBack(uint8_t byte) {
 }
 
 int RtfReader::NextToken() {
-  const TokenKind previous = token.kind;
-  token.kind = TokenKind::None;
-  token.spaceDelimited = 0;
-  if (inBinary && binaryRemaining_ <= 0) inBinary = 0;
-  tokenStart = Position();
+  const TokenKind previous = token_.kind;
+  token_.kind = TokenKind::None;
+  token_.spaceDelimited = 0;
+  if (group_.inBinary && binaryRemaining_ <= 0) group_.inBinary = 0;
+  tokenStart_ = Position();
   if (AtInputEnd()) return ReadEnd;
   uint8_t b;
   if (!ReadByte(b)) return ReadFailed;
-  if (inBinary) {
+  if (group_.inBinary) {
     // \bin data may hold braces and backslashes: it is taken by count, never tokenized.
-    tokenStart = Position() - 1;
+    tokenStart_ = Position() - 1;
     return TextByte(b);
   }
-  if (previous == TokenKind::Text || plainTextMode) {
+  if (previous == TokenKind::Text || plainTextMode_) {
     while (IsLineBreak(b)) {
-      tokenStart = Position();
+      tokenStart_ = Position();
       if (AtInputEnd()) return ReadOk;
       if (!ReadByte(b)) return ReadFailed;
     }
   }
-  tokenStart = Position() - 1;
+  tokenStart_ = Position() - 1;
   switch (b) {
     case kBackslash: {
       const int result = ReadControlWord();
-      if (readByteImages && result == ReadOk) ReadByteImage();
+      if (readByteImages_ && result == ReadOk) ReadByteImage();
       return result;
     }
     case '{':
-      token.kind = TokenKind::GroupOpen;
+      token_.kind = TokenKind::GroupOpen;
       return PushGroup();
     case '}':
-      token.kind = TokenKind::GroupClose;
+      token_.kind = TokenKind::GroupClose;
       return PopGroup();
     default:
       return TextByte(b);
@@ -192,73 +169,73 @@ int RtfReader::NextToken() {
 }
 
 void RtfReader::ReadByteImage() {
-  if (destination != RtfDestination::Normal || inBinary || codePage != 1252) return;
+  if (group_.destination != RtfDestination::Normal || group_.inBinary || group_.codePage != 1252) return;
   int byte = -1;
-  if (token.kind == TokenKind::Text && token.isUnicode) {
-    byte = UnicodeImageByte(token.unit, token.byteValue);
-  } else if (token.kind == TokenKind::ControlWord || token.kind == TokenKind::Text) {
+  if (token_.kind == TokenKind::Text && token_.isUnicode) {
+    byte = UnicodeImageByte(token_.unit, token_.byteValue);
+  } else if (token_.kind == TokenKind::ControlWord || token_.kind == TokenKind::Text) {
     // A substituted word (\emdash read as text) is a Text token that keeps its name.
-    byte = WordImageByte(token.name, token.nameLength);
+    byte = WordImageByte(token_.name, token_.nameLength);
   }
   if (byte < 0) return;
   // Without an entry in the font table nothing tells what the font is: the text reads as ever.
-  const FontInfo* font = fonts.Find(fontNumber);
+  const FontInfo* font = fonts_.Find(group_.fontNumber);
   if (font == nullptr || font->keepsUnicode) return;
   MakeText(static_cast<uint8_t>(byte));
-  token.spaceDelimited = 0;
+  token_.spaceDelimited = 0;
 }
 
 int RtfReader::TextByte(uint8_t b) {
-  if (inBinary) --binaryRemaining_;
+  if (group_.inBinary) --binaryRemaining_;
   MakeText(b);
   return ReadOk;
 }
 
 void RtfReader::MakeText(uint8_t b) {
-  token.kind = TokenKind::Text;
-  token.unit = b;
-  token.byteValue = b;
-  token.isUnicode = 0;
-  switch (codePage) {
+  token_.kind = TokenKind::Text;
+  token_.unit = b;
+  token_.byteValue = b;
+  token_.isUnicode = 0;
+  switch (group_.codePage) {
     case 1252:
     case kSymbolCodePage:
       return;  // the raw byte stays; the charset decoders read it
     case 1250:
-      if (b >= 0x80) token.unit = Cp1250High[b - 0x80];
+      if (b >= 0x80) token_.unit = Cp1250High[b - 0x80];
       break;
     case 1258:
-      if (b >= 0x80) token.unit = Cp1258High[b - 0x80];
+      if (b >= 0x80) token_.unit = Cp1258High[b - 0x80];
       break;
     default: {
       uint16_t unit = b;
-      CodePageByteToUnit(codePage, b, unit);
-      token.unit = unit;
+      CodePageByteToUnit(group_.codePage, b, unit);
+      token_.unit = unit;
       break;
     }
   }
-  token.isUnicode = 1;
-  token.byteValue = token.unit <= 255 ? static_cast<uint8_t>(token.unit) : kQuestionMark;
+  token_.isUnicode = 1;
+  token_.byteValue = token_.unit <= 255 ? static_cast<uint8_t>(token_.unit) : kQuestionMark;
 }
 
 int RtfReader::ReadControlWord() {
-  token.kind = TokenKind::ControlWord;
-  token.name[0] = '\0';
-  token.nameLength = 0;
-  token.paramText[0] = '\0';
-  token.hasParam = 0;
-  token.param = 0;
-  token.keywordIndex = -1;
+  token_.kind = TokenKind::ControlWord;
+  token_.name[0] = '\0';
+  token_.nameLength = 0;
+  token_.paramText[0] = '\0';
+  token_.hasParam = 0;
+  token_.param = 0;
+  token_.keywordIndex = -1;
 
   uint8_t c;
   if (!ReadByte(c)) return AtInputEnd() ? ReadEnd : ReadFailed;
   if (!IsLetter(c)) {
-    token.name[0] = static_cast<char>(c);
-    token.name[1] = '\0';
-    token.nameLength = 1;
+    token_.name[0] = static_cast<char>(c);
+    token_.name[1] = '\0';
+    token_.nameLength = 1;
     if (c == '\'' && hexByteRow_ >= 0) {
       // The most frequent symbol of legacy documents: its row is known without a look-up.
-      token.keywordIndex = hexByteRow_;
-      starPending_ = 0;
+      token_.keywordIndex = hexByteRow_;
+      group_.starPending = 0;
       return ApplySpecial(kSpecialHexByte, 0);
     }
     return LookupKeyword(false);
@@ -270,14 +247,14 @@ int RtfReader::ReadControlWord() {
   bool more;
   do {
     if (length < kTokenNameSize - 1) {
-      token.name[length++] = static_cast<char>(c);
+      token_.name[length++] = static_cast<char>(c);
     } else {
       truncated = true;
     }
     more = ReadByte(c) != 0;
   } while (more && IsLetter(c));
-  token.name[length] = '\0';
-  token.nameLength = length;
+  token_.name[length] = '\0';
+  token_.nameLength = length;
   if (!more) return LookupKeyword(truncated);
 
   bool negative = false;
@@ -286,34 +263,34 @@ int RtfReader::ReadControlWord() {
     negative = true;
   }
   if (IsDigit(c)) {
-    token.hasParam = 1;
+    token_.hasParam = 1;
     int textLength = 0;
-    if (negative) token.paramText[textLength++] = '-';
+    if (negative) token_.paramText[textLength++] = '-';
     int64_t magnitude = 0;
     bool paramCut = false;
     do {
       if (textLength < kTokenParamSize - 1) {
-        token.paramText[textLength++] = static_cast<char>(c);
+        token_.paramText[textLength++] = static_cast<char>(c);
       } else {
         paramCut = true;
       }
       if (magnitude <= kParamMagnitudeLimit) magnitude = magnitude * 10 + (c - '0');
       more = ReadByte(c) != 0;
     } while (more && IsDigit(c));
-    token.paramText[textLength] = '\0';
+    token_.paramText[textLength] = '\0';
     if (magnitude > kParamMagnitudeLimit) magnitude = kParamMagnitudeLimit;
     if (negative) {
-      token.param = static_cast<int32_t>(-magnitude);
+      token_.param = static_cast<int32_t>(-magnitude);
     } else {
-      token.param = static_cast<int32_t>(magnitude < INT32_MAX ? magnitude : INT32_MAX);
+      token_.param = static_cast<int32_t>(magnitude < INT32_MAX ? magnitude : INT32_MAX);
     }
     // Digits that do not fit (leading zeros, mostly) are written back as the number read, so
     // that the output means what the input did (\bin000...6 still takes six bytes).
-    if (paramCut) std::snprintf(token.paramText, kTokenParamSize, "%d", token.param);
+    if (paramCut) std::snprintf(token_.paramText, kTokenParamSize, "%d", token_.param);
   }
   if (more) {
     if (c == ' ') {
-      token.spaceDelimited = 1;
+      token_.spaceDelimited = 1;
     } else {
       GiveBack(c);
     }
@@ -323,26 +300,26 @@ int RtfReader::ReadControlWord() {
 
 int RtfReader::LookupKeyword(bool truncated) {
   // A cut name is not the word of the document, so it must not match a row.
-  const int row = truncated ? -1 : FindKeyword(token.name, token.nameLength);
+  const int row = truncated ? -1 : FindKeyword(token_.name, token_.nameLength);
   if (row < 0) {
-    token.keywordIndex = -1;
-    if (starPending_) destination = RtfDestination::Skipped;
-    starPending_ = 0;
+    token_.keywordIndex = -1;
+    if (group_.starPending) group_.destination = RtfDestination::Skipped;
+    group_.starPending = 0;
     return ReadOk;
   }
-  token.keywordIndex = row;
-  starPending_ = 0;
+  token_.keywordIndex = row;
+  group_.starPending = 0;
   const ControlWordRow& entry = ControlWordTable[row];
-  const int n = token.hasParam ? token.param : entry.defaultParam;
+  const int n = token_.hasParam ? token_.param : entry.defaultParam;
   switch (entry.kind) {
     case Substitute:
-      if (!plainTextMode) return ReadOk;
+      if (!plainTextMode_) return ReadOk;
       [[fallthrough]];
     case Literal:
-      token.kind = TokenKind::Text;
-      token.unit = static_cast<uint16_t>(entry.code);
-      token.byteValue = static_cast<uint8_t>(entry.code);
-      token.isUnicode = 0;
+      token_.kind = TokenKind::Text;
+      token_.unit = static_cast<uint16_t>(entry.code);
+      token_.byteValue = static_cast<uint8_t>(entry.code);
+      token_.isUnicode = 0;
       return ReadOk;
     case Destination:
       return ApplyDestination(entry.code, n);
@@ -354,25 +331,25 @@ int RtfReader::LookupKeyword(bool truncated) {
 }
 
 int RtfReader::ApplyDestination(int code, int n) {
-  if (destination == RtfDestination::Skipped) return ReadOk;
+  if (group_.destination == RtfDestination::Skipped) return ReadOk;
   switch (code) {
     case kDestinationSkip:
-      destination = RtfDestination::Skipped;
+      group_.destination = RtfDestination::Skipped;
       break;
     case kDestinationFontTable:
-      destination = RtfDestination::FontTable;
+      group_.destination = RtfDestination::FontTable;
       break;
     case kDestinationFont:
-      fontNumber = n;
-      if (destination == RtfDestination::FontTable) {
-        fonts.Add(n, defaultCodePage, 0);
-        destination = RtfDestination::FontEntry;
+      group_.fontNumber = n;
+      if (group_.destination == RtfDestination::FontTable) {
+        fonts_.Add(n, defaultCodePage_, 0);
+        group_.destination = RtfDestination::FontEntry;
       } else {
         SelectFont(n);
       }
       break;
     case kDestinationUserProps:
-      destination = RtfDestination::UserProps;
+      group_.destination = RtfDestination::UserProps;
       break;
     default:
       break;
@@ -382,12 +359,12 @@ int RtfReader::ApplyDestination(int code, int n) {
 
 int RtfReader::ApplySpecial(int code, int n) {
   // Inside an ignored group only \bin acts: its data must still be skipped by count.
-  if (destination == RtfDestination::Skipped && code != kSpecialBinary) return ReadOk;
+  if (group_.destination == RtfDestination::Skipped && code != kSpecialBinary) return ReadOk;
   switch (code) {
     case kSpecialBinary:
       if (n > 0) {
         binaryRemaining_ = n;
-        inBinary = 1;
+        group_.inBinary = 1;
       }
       return ReadOk;
     case kSpecialHexByte: {
@@ -395,11 +372,11 @@ int RtfReader::ApplySpecial(int code, int n) {
       const int result = ReadHexDigits(value);
       if (result != ReadOk) return result;
       MakeText(value);
-      token.spaceDelimited = 0;
+      token_.spaceDelimited = 0;
       return ReadOk;
     }
     case kSpecialStar:
-      if (plainTextMode) starPending_ = 1;
+      if (plainTextMode_) group_.starPending = 1;
       return ReadOk;
     case kSpecialUnicode:
       // RTF writes characters above U+7FFF as negative numbers (\u-3913 is U+F0B7).
@@ -409,24 +386,24 @@ int RtfReader::ApplySpecial(int code, int n) {
                  ? ReadUnicodeChar()
                  : ReadOk;
     case kSpecialFontCharset:
-      if (destination == RtfDestination::FontEntry) {
-        if (FontInfo* info = fonts.Find(fontNumber)) {
-          info->codePage = n == kSymbolCharset && symbolFontCodePage != 0
-                               ? symbolFontCodePage
-                               : CharsetToCodePage(n, defaultCodePage);
+      if (group_.destination == RtfDestination::FontEntry) {
+        if (FontInfo* info = fonts_.Find(group_.fontNumber)) {
+          info->codePage = n == kSymbolCharset && symbolFontCodePage_ != 0
+                               ? symbolFontCodePage_
+                               : CharsetToCodePage(n, defaultCodePage_);
           info->charset = n;
         }
       }
       return ReadOk;
     case kSpecialCodePage:
-      defaultCodePage = n > 0 ? n : 1252;
-      codePage = defaultCodePage;
+      defaultCodePage_ = n > 0 ? n : 1252;
+      group_.codePage = defaultCodePage_;
       return ReadOk;
     case kSpecialPlain:
-      codePage = defaultCodePage;
+      group_.codePage = defaultCodePage_;
       return ReadOk;
     case kSpecialUnicodeSkip:
-      unicodeSkip_ = n > 0 ? n : 0;
+      group_.unicodeSkip = n > 0 ? n : 0;
       return ReadOk;
     default:
       return ReadOk;  // known words without an action in the reader
@@ -455,14 +432,14 @@ int RtfReader::ReadHexDigits(uint8_t& value) {
 }
 
 int RtfReader::ReadUnicodeChar() {
-  token.kind = TokenKind::Text;
-  token.unit = static_cast<uint16_t>(static_cast<uint32_t>(token.param));
-  token.byteValue = kQuestionMark;
-  token.isUnicode = 1;
-  token.spaceDelimited = 0;
+  token_.kind = TokenKind::Text;
+  token_.unit = static_cast<uint16_t>(static_cast<uint32_t>(token_.param));
+  token_.byteValue = kQuestionMark;
+  token_.isUnicode = 1;
+  token_.spaceDelimited = 0;
   // The character is delivered whatever happens to its fallback.
   bool ended = false;
-  for (int i = 0; i < unicodeSkip_ && !ended; ++i) {
+  for (int i = 0; i < group_.unicodeSkip && !ended; ++i) {
     const int result = ReadFallback(i == 0, ended);
     if (result != ReadOk) return result;
   }
@@ -493,124 +470,84 @@ int RtfReader::ReadFallback(bool keep, bool& ended) {
     uint8_t value;
     const int result = ReadHexDigits(value);
     if (result != ReadOk) return result;
-    if (keep) token.byteValue = value;
+    if (keep) token_.byteValue = value;
     return ReadOk;
   }
   if (b == '{' || b == '}') {
     GiveBack(b);
     return ReadFailed;
   }
-  if (keep) token.byteValue = b;
+  if (keep) token_.byteValue = b;
   return ReadOk;
 }
 
 int RtfReader::PushGroup() {
-  GroupFrame* frame = new (std::nothrow) GroupFrame{
-      destination, inBinary, codePage, fontNumber, fontCaps, starPending_, unicodeSkip_, groupTop_};
-  if (frame == nullptr) {
-    groupAllocationFailed_ = 1;
-    return ReadNoMemory;
-  }
-  groupTop_ = frame;
-  if (snapshotActive_) ++groupsSinceSnapshot_;
-  return ReadOk;
+  if (groups_.Push(group_)) return ReadOk;
+  groupAllocationFailed_ = 1;
+  return ReadNoMemory;
 }
 
-int RtfReader::PopGroup() {
-  GroupFrame* frame = groupTop_;
-  if (frame == nullptr) return ReadUnbalanced;
-  destination = frame->destination;
-  inBinary = frame->inBinary;
-  codePage = frame->codePage;
-  fontNumber = frame->fontNumber;
-  fontCaps = frame->fontCaps;
-  starPending_ = frame->starPending;
-  unicodeSkip_ = frame->unicodeSkip;
-  groupTop_ = frame->next;
-  // A frame that was on the stack at the snapshot stays: Restore puts the old stack back.
-  if (!snapshotActive_) {
-    delete frame;
-  } else if (groupsSinceSnapshot_ > 0) {
-    delete frame;
-    --groupsSinceSnapshot_;
-  }
-  return ReadOk;
-}
+int RtfReader::PopGroup() { return groups_.Pop(group_) ? ReadOk : ReadUnbalanced; }
 
 int RtfReader::SeekText(int64_t limit) {
   const int64_t start = Position();
   if (!AtInputEnd()) {
-    while (token.kind != TokenKind::None &&
-           !(token.kind == TokenKind::Text && destination == RtfDestination::Normal)) {
+    while (token_.kind != TokenKind::None &&
+           !(token_.kind == TokenKind::Text && group_.destination == RtfDestination::Normal)) {
       if (Position() - start > limit) return 0;
       NextToken();
       if (AtInputEnd()) break;
     }
   }
-  return token.kind == TokenKind::Text && destination == RtfDestination::Normal &&
-         IsConvertedCodePage(codePage);
+  return token_.kind == TokenKind::Text && group_.destination == RtfDestination::Normal &&
+         IsConvertedCodePage(group_.codePage);
 }
 
 int RtfReader::Snapshot() {
-  if (!source_.Mark()) return 0;
+  if (snapshotActive_ || !source_.Mark()) return 0;
   SavedState& s = snapshotSaved_;
-  s.groupTop = groupTop_;
-  s.starPending = starPending_;
+  s.group = group_;
   s.binaryRemaining = binaryRemaining_;
-  s.plainTextMode = plainTextMode;
-  s.destination = destination;
-  s.inBinary = inBinary;
-  s.defaultCodePage = defaultCodePage;
-  s.fontNumber = fontNumber;
-  s.fontCaps = fontCaps;
-  s.codePage = codePage;
-  s.unicodeSkip = unicodeSkip_;
-  s.tokenStart = tokenStart;
+  s.plainTextMode = plainTextMode_;
+  s.defaultCodePage = defaultCodePage_;
+  s.tokenStart = tokenStart_;
   s.sourceTaken = sourceTaken_;
   s.lastFromSource = lastFromSource_;
   s.pushBackCount = pushBackCount_;
   for (int i = 0; i < kPushBackSize; ++i) s.pushBack[i] = pushBack_[i];
-  s.token = token;
+  s.token = token_;
+  groups_.Freeze();
   snapshotActive_ = 1;
-  groupsSinceSnapshot_ = 0;
   return 1;
 }
 
 int RtfReader::Restore() {
   if (!snapshotActive_) return 0;
-  DropFramesSinceSnapshot();
   const SavedState& s = snapshotSaved_;
-  groupTop_ = s.groupTop;
-  starPending_ = s.starPending;
+  groups_.Thaw();
+  group_ = s.group;
   binaryRemaining_ = s.binaryRemaining;
-  plainTextMode = s.plainTextMode;
-  destination = s.destination;
-  inBinary = s.inBinary;
-  defaultCodePage = s.defaultCodePage;
-  fontNumber = s.fontNumber;
-  fontCaps = s.fontCaps;
-  codePage = s.codePage;
-  unicodeSkip_ = s.unicodeSkip;
-  tokenStart = s.tokenStart;
+  plainTextMode_ = s.plainTextMode;
+  defaultCodePage_ = s.defaultCodePage;
+  tokenStart_ = s.tokenStart;
   sourceTaken_ = s.sourceTaken;
   lastFromSource_ = s.lastFromSource;
   pushBackCount_ = s.pushBackCount;
   for (int i = 0; i < kPushBackSize; ++i) pushBack_[i] = s.pushBack[i];
-  token = s.token;
+  token_ = s.token;
   snapshotActive_ = 0;
-  groupsSinceSnapshot_ = 0;
   source_.Reset();
   return 1;
 }
 
 void RtfReader::SelectFont(int number) {
-  fontNumber = number;
-  if (const FontInfo* info = fonts.Find(number)) {
-    codePage = info->codePage;
-    fontCaps = info->capsMark;
+  group_.fontNumber = number;
+  if (const FontInfo* info = fonts_.Find(number)) {
+    group_.codePage = info->codePage;
+    group_.fontCaps = info->capsMark != 0;
   } else {
-    codePage = defaultCodePage;
-    fontCaps = 0;
+    group_.codePage = defaultCodePage_;
+    group_.fontCaps = 0;
   }
 }
 

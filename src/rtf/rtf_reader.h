@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
+#include "rtf/group_stack.h"
 #include "rtf/rtf_token.h"
 #include "stream/byte_source.h"
 
 namespace lorvex {
 
-enum class RtfDestination : int {
+enum class RtfDestination : uint8_t {
   Normal = 0,
   Skipped = 1,
   FontTable = 2,
@@ -81,73 +82,76 @@ class FontCodePageTable final {
 class RtfReader final {
  public:
   explicit RtfReader(ByteSource& source);
-  ~RtfReader();
   RtfReader(const RtfReader&) = delete;
   RtfReader& operator=(const RtfReader&) = delete;
 
   int NextToken();
   // A group frame or a font record could not be allocated: what follows is read with the
   // wrong state, so the caller's result must not be a success.
-  int AllocationFailed() const { return groupAllocationFailed_ || fonts.AllocationFailed(); }
+  int AllocationFailed() const { return groupAllocationFailed_ || fonts_.AllocationFailed(); }
   // Advances to the next Text token in Normal (the current one counts); 1 when standing on one
   // in code page 1250, 1252 or 1258. It gives up (0) beyond limit bytes of input, so that a
   // source that cannot seek keeps no more than that for the Restore.
   int SeekText(int64_t limit = kLookaheadLimit);
   static constexpr int64_t kLookaheadLimit = 64 * 1024;
-  // One level of lookahead over the source's Mark/Reset; 0 when the source cannot mark.
+  // One level of lookahead over the source's Mark/Reset; 0 when the source cannot mark or a
+  // lookahead is open already.
   int Snapshot();
   int Restore();
   void SelectFont(int number);
   static int CharsetToCodePage(int charset, int fallback);
 
-  // State read by callers (plainTextMode is also set by them).
-  RtfToken token;
-  int plainTextMode = 0;
+  // Line ends dropped and character control words (\par, \tab, ...) read as text, as the
+  // extraction wants them; a snapshot saves and restores the mode.
+  void SetPlainTextMode(int on) { plainTextMode_ = on; }
   // When non-zero, a \fcharset2 font gets this code page at once (extraction knows no font
   // tables); the conversion leaves it 0 and decides by the font's name.
-  int symbolFontCodePage = 0;
-  RtfDestination destination = RtfDestination::Normal;
-  int inBinary = 0;
-  int defaultCodePage = 1252;
-  int fontNumber = 0;
-  int fontCaps = 0;
-  int codePage = 1252;
-  FontCodePageTable fonts;
+  void SetSymbolFontCodePage(int codePage) { symbolFontCodePage_ = codePage; }
+  // The code page of the text that follows until the group ends or a font is selected.
+  void SetCodePage(int codePage) { group_.codePage = codePage; }
   // When set, text of a font that does not keep its Unicode, in code page 1252, reads the
   // forms a Unicode word processor writes for its bytes (\u8364\'80, \-, \lquote) as those bytes.
-  int readByteImages = 0;
-  // Input offset of the current token's first byte; identifies a token across Snapshot/Restore.
-  int64_t tokenStart = 0;
+  void SetReadByteImages(int on) { readByteImages_ = on; }
 
- private:
-  // What a group open saves and the matching close restores.
-  struct GroupFrame {
-    RtfDestination destination;
-    int inBinary;
-    int codePage;
-    int fontNumber;
-    int fontCaps;
-    int starPending;
-    int unicodeSkip;
-    GroupFrame* next;
+  const RtfToken& token() const { return token_; }
+  int plainTextMode() const { return plainTextMode_; }
+  RtfDestination destination() const { return group_.destination; }
+  int inBinary() const { return group_.inBinary; }
+  int defaultCodePage() const { return defaultCodePage_; }
+  int fontNumber() const { return group_.fontNumber; }
+  int fontCaps() const { return group_.fontCaps; }
+  int codePage() const { return group_.codePage; }
+  // The document's font of that number, or null; the font rules record what they learn in it.
+  // Valid until the next font entry is read.
+  FontInfo* FindFont(int number) const { return fonts_.Find(number); }
+  // Input offset of the current token's first byte; identifies a token across Snapshot/Restore.
+  int64_t tokenStart() const { return tokenStart_; }
+
+  // What a group open saves and the matching close restores, as a whole: everything that
+  // holds until the end of the group it is set in. Kept small, since a document may nest
+  // groups deeply (see GroupStack).
+  struct GroupState {
+    int32_t fontNumber = 0;
+    int32_t codePage = 1252;
+    int32_t unicodeSkip = 1;  // \uc: fallback characters after each \u
+    RtfDestination destination = RtfDestination::Normal;
+    uint8_t inBinary : 1;
+    uint8_t fontCaps : 1;
+    uint8_t starPending : 1;  // a \* waits for its destination word
+
+    GroupState() : inBinary(0), fontCaps(0), starPending(0) {}
   };
 
+ private:
   // Bytes given back beyond the one the source takes back (a \u fallback gives back two).
   static constexpr int kPushBackSize = 2;
 
-  // The reading state that a snapshot saves, apart from the token and the caller's fields.
+  // The reading state that a snapshot saves besides the group stack, which it freezes.
   struct SavedState {
-    GroupFrame* groupTop;
-    int starPending;
+    GroupState group;
     int32_t binaryRemaining;
     int plainTextMode;
-    RtfDestination destination;
-    int inBinary;
     int defaultCodePage;
-    int fontNumber;
-    int fontCaps;
-    int codePage;
-    int unicodeSkip;
     int64_t tokenStart;
     int64_t sourceTaken;
     int lastFromSource;
@@ -176,22 +180,25 @@ class RtfReader final {
   int ReadFallback(bool keep, bool& ended);
   int PushGroup();
   int PopGroup();
-  void FreeFrames(GroupFrame* top);
-  void DropFramesSinceSnapshot();
 
   ByteSource& source_;
   const int hexByteRow_;  // the control-word row of \'
-  GroupFrame* groupTop_ = nullptr;
-  int starPending_ = 0;
+  RtfToken token_;
+  GroupState group_;
+  GroupStack<GroupState> groups_;
+  FontCodePageTable fonts_;
+  int plainTextMode_ = 0;
+  int symbolFontCodePage_ = 0;
+  int readByteImages_ = 0;
+  int defaultCodePage_ = 1252;
+  int64_t tokenStart_ = 0;
   int32_t binaryRemaining_ = 0;
-  int unicodeSkip_ = 1;      // \uc: fallback characters after each \u
   int64_t sourceTaken_ = 0;  // bytes taken from the source, less those given back to it
   int lastFromSource_ = 0;   // the last byte read came from the source, which can take it back
   int pushBackCount_ = 0;
   uint8_t pushBack_[kPushBackSize] = {};
   SavedState snapshotSaved_ = {};
   int snapshotActive_ = 0;
-  int groupsSinceSnapshot_ = 0;
   int groupAllocationFailed_ = 0;
 };
 

@@ -8,11 +8,8 @@ int RtfTextSink::PutWideUnit(uint16_t value) {
   if (rtfCharset == 0 && value <= 0xFF) return PutByte(value);
   uint8_t byte = 0;
   if (rtfCharset == 163 && UnicodeToCp1258(value, byte)) return PutByte(byte);
-  WriteUnicodeControlWord(writer.sink, value);
-  writer.sink.PutString("\\'3f", 4);
-  writer.lastKind = 1;
-  writer.spaceWritten = 0;
-  return writer.sink.IsGood();
+  // "?" as the fallback: the character has no byte in the text's code page.
+  return writer.WriteUnicodeChar(value, '?') == WriteOk ? 1 : 0;
 }
 
 int RtfTextSink::PutString(const char* text, int length) {
@@ -21,9 +18,9 @@ int RtfTextSink::PutString(const char* text, int length) {
   } else {
     for (int i = 0; i < length; ++i) writer.WriteTextByte(static_cast<uint8_t>(text[i]));
   }
-  return writer.sink.IsGood();
+  return writer.sink().IsGood();
 }
 
-int RtfTextSink::IsGood() { return writer.sink.IsGood(); }
+int RtfTextSink::IsGood() { return writer.sink().IsGood(); }
 
 }  // namespace lorvex

@@ -75,31 +75,31 @@ void WriteUnicodeControlWord(ByteSink& sink, uint16_t unit) {
 
 int RtfWriter::WriteTextByte(uint8_t byte) {
   if (ContinuesControlWord(byte)) DelimitControlWord();
-  lastKind = 1;
+  lastKind_ = 1;
   if (IsPlainTextByte(byte)) {
-    if (EscapeFlags[byte]) sink.PutByte('\\');
-    return ResultOfLastWrite(sink.PutByte(byte));
+    if (EscapeFlags[byte]) sink_.PutByte('\\');
+    return ResultOfLastWrite(sink_.PutByte(byte));
   }
-  spaceWritten = 0;
-  return ResultOfLastWrite(PutHexEscape(sink, byte));
+  spaceWritten_ = 0;
+  return ResultOfLastWrite(PutHexEscape(sink_, byte));
 }
 
 int RtfWriter::WriteUnicodeChar(uint16_t unit, uint8_t fallback) {
-  WriteUnicodeControlWord(sink, unit);
-  PutHexEscape(sink, fallback);
-  lastKind = 1;
-  spaceWritten = 0;
-  return ResultOf(sink);
+  WriteUnicodeControlWord(sink_, unit);
+  PutHexEscape(sink_, fallback);
+  lastKind_ = 1;
+  spaceWritten_ = 0;
+  return ResultOf(sink_);
 }
 
 int RtfWriter::WriteControlWord(const char* name, int nameLength, const char* paramText) {
-  sink.PutByte('\\');
-  sink.PutString(name, nameLength);
-  if (paramText != nullptr) sink.PutString(paramText, -1);
-  lastKind = 2;
-  spaceWritten = 0;
-  lastWordHasLetters = nameLength > 0 && IsAsciiLetter(static_cast<uint8_t>(name[0]));
-  return ResultOf(sink);
+  sink_.PutByte('\\');
+  sink_.PutString(name, nameLength);
+  if (paramText != nullptr) sink_.PutString(paramText, -1);
+  lastKind_ = 2;
+  spaceWritten_ = 0;
+  lastWordHasLetters_ = nameLength > 0 && IsAsciiLetter(static_cast<uint8_t>(name[0]));
+  return ResultOf(sink_);
 }
 
 int RtfWriter::WriteToken(const RtfToken& token) {
@@ -119,16 +119,16 @@ int RtfWriter::WriteToken(const RtfToken& token) {
     }
     case TokenKind::GroupOpen:
     case TokenKind::GroupClose:
-      lastKind = 3;
-      spaceWritten = 0;
-      result = sink.PutByte(token.kind == TokenKind::GroupOpen ? '{' : '}') ? WriteOk : WriteFailed;
+      lastKind_ = 3;
+      spaceWritten_ = 0;
+      result = sink_.PutByte(token.kind == TokenKind::GroupOpen ? '{' : '}') ? WriteOk : WriteFailed;
       break;
     case TokenKind::None:
       break;
   }
   if (token.spaceDelimited) {
-    spaceWritten = 1;
-    sink.PutByte(' ');
+    spaceWritten_ = 1;
+    sink_.PutByte(' ');
   }
   return result;
 }

@@ -23,7 +23,7 @@ void WriteUnicodeControlWord(ByteSink& sink, uint16_t unit);
 
 class RtfWriter final {
  public:
-  explicit RtfWriter(ByteSink& sink) : sink(sink) {}
+  explicit RtfWriter(ByteSink& sink) : sink_(sink) {}
 
   int WriteToken(const RtfToken& token);
   // paramText may be null (no parameter).
@@ -34,17 +34,23 @@ class RtfWriter final {
   int WriteUnicodeChar(uint16_t unit, uint8_t fallback);
   // Writes the space that ends the last control word if it has letters and no delimiter yet.
   void DelimitControlWord() {
-    if (lastKind != 2 || spaceWritten || !lastWordHasLetters) return;
-    sink.PutByte(' ');
-    spaceWritten = 1;
+    if (lastKind_ != 2 || spaceWritten_ || !lastWordHasLetters_) return;
+    sink_.PutByte(' ');
+    spaceWritten_ = 1;
   }
 
-  ByteSink& sink;
-  int lastKind = 0;  // 0 nothing yet, 1 text, 2 a control word, 3 a brace
-  int spaceWritten = 0;
+  // The output, for bytes that need no escaping and change nothing of what was written last.
+  ByteSink& sink() { return sink_; }
+  int lastKind() const { return lastKind_; }
+  int spaceWritten() const { return spaceWritten_; }
+
+ private:
+  ByteSink& sink_;
+  int lastKind_ = 0;  // 0 nothing yet, 1 text, 2 a control word, 3 a brace
+  int spaceWritten_ = 0;
   // The last control word written has letters, so a letter, digit, "-" or space written right
   // after it (without its delimiting space) would be read as part of it.
-  int lastWordHasLetters = 0;
+  int lastWordHasLetters_ = 0;
 };
 
 }  // namespace lorvex

@@ -83,14 +83,14 @@ TEST(RtfTextSourceTest, ByteRunEndsAtControlWordAndAtWideCharacter) {
   ASSERT_EQ(f.text.GetByte(b), 1);
   EXPECT_EQ(f.text.GetByte(b), 0);
   EXPECT_EQ(b, 'b') << "a refused get leaves the output alone";
-  EXPECT_EQ(f.reader.token.unit, 7843);
+  EXPECT_EQ(f.reader.token().unit, 7843);
 
   f.text.BeginRun(0, 1, LORVEX_UNI_COMP, Codec(LORVEX_UNI_COMP));
   uint16_t u = 0;
   ASSERT_EQ(f.text.GetUnit16(u), 1);
   EXPECT_EQ(u, 7843);
   EXPECT_NE(f.text.AtEnd(), 0) << "the raw byte after it belongs to a byte run";
-  EXPECT_EQ(f.reader.token.unit, 'c');
+  EXPECT_EQ(f.reader.token().unit, 'c');
 }
 
 TEST(RtfTextSourceTest, MarkAndResetRefusedUngetGivesBack) {
@@ -117,17 +117,17 @@ TEST(RtfTextSourceTest, JoinsMarkBeyondGroupAndRecognisesItsToken) {
   ASSERT_EQ(f.text.GetUnit16(u), 1);
   ASSERT_EQ(f.text.PeekUnit16(u), 1);
   EXPECT_EQ(u, 0x0301);
-  EXPECT_EQ(f.reader.token.kind, TokenKind::GroupOpen) << "the reader is back where it was";
+  EXPECT_EQ(f.reader.token().kind, TokenKind::GroupOpen) << "the reader is back where it was";
   ASSERT_EQ(f.text.GetUnit16(u), 1);
   EXPECT_NE(f.text.AtEnd(), 0) << "the mark joins nothing more";
 
   f.reader.NextToken();  // \b
   f.reader.NextToken();  // the line break
-  ASSERT_EQ(f.reader.token.kind, TokenKind::Text);
-  EXPECT_EQ(f.reader.token.unit, '\n');
+  ASSERT_EQ(f.reader.token().kind, TokenKind::Text);
+  EXPECT_EQ(f.reader.token().unit, '\n');
   EXPECT_EQ(f.text.AtJoinedToken(), 0);
   f.reader.NextToken();
-  EXPECT_EQ(f.reader.token.unit, 0x0301);
+  EXPECT_EQ(f.reader.token().unit, 0x0301);
   EXPECT_EQ(f.text.AtJoinedToken(), 1);
 }
 
@@ -150,9 +150,9 @@ TEST(RtfTextSourceTest, NoJoinWhenTheReaderCannotLookAhead) {
   uint16_t u = 0;
   ASSERT_EQ(f.text.GetUnit16(u), 1);
   EXPECT_NE(f.text.AtEnd(), 0);
-  EXPECT_EQ(f.reader.token.kind, TokenKind::GroupOpen);
+  EXPECT_EQ(f.reader.token().kind, TokenKind::GroupOpen);
   f.reader.NextToken();
-  EXPECT_EQ(f.reader.token.kind, TokenKind::ControlWord) << "the reader was not moved";
+  EXPECT_EQ(f.reader.token().kind, TokenKind::ControlWord) << "the reader was not moved";
 }
 
 }  // namespace

@@ -37,12 +37,12 @@ class FontTableCopy {
     FontMapContext context =
         MakeFontMapContext(sourceCharset, targetCharset, preferExact, reader, writer);
     reader.NextToken();
-    while (reader.token.kind != TokenKind::None) {
-      if (reader.destination == RtfDestination::FontEntry && reader.token.kind == TokenKind::Text &&
-          IsConvertedCodePage(reader.codePage) && !reader.inBinary) {
+    while (reader.token().kind != TokenKind::None) {
+      if (reader.destination() == RtfDestination::FontEntry && reader.token().kind == TokenKind::Text &&
+          IsConvertedCodePage(reader.codePage()) && !reader.inBinary()) {
         RewriteFontName(context);
       } else if (!RewriteFontCharset(context)) {
-        writer.WriteToken(reader.token);
+        writer.WriteToken(reader.token());
         reader.NextToken();
       }
     }
@@ -52,11 +52,11 @@ class FontTableCopy {
   }
 
   int CodePageOf(int number) {
-    FontInfo* font = reader.fonts.Find(number);
+    FontInfo* font = reader.FindFont(number);
     return font ? font->codePage : -1;
   }
   int CapsMarkOf(int number) {
-    FontInfo* font = reader.fonts.Find(number);
+    FontInfo* font = reader.FindFont(number);
     return font ? font->capsMark : -1;
   }
 
@@ -162,7 +162,7 @@ TEST(FontRewriteTest, StoresCapsMarksForLaterSelection) {
   EXPECT_EQ(copy.CapsMarkOf(0), 0);
   EXPECT_EQ(copy.CapsMarkOf(1), 1);
   copy.reader.SelectFont(1);
-  EXPECT_EQ(copy.reader.fontCaps, 1);
+  EXPECT_EQ(copy.reader.fontCaps(), 1);
 }
 
 TEST(FontRewriteTest, CapsMarkGoesToTheEntryWhoseNameItIs) {
@@ -182,7 +182,7 @@ TEST(FontRewriteTest, SymbolFontTextIsNotConvertible) {
   EXPECT_EQ(copy.CodePageOf(3), kSymbolCodePage);
   EXPECT_EQ(copy.CodePageOf(4), 1252);
   EXPECT_EQ(copy.CodePageOf(5), 1252);
-  EXPECT_EQ(copy.reader.codePage, kSymbolCodePage);  // \f3 selected it
+  EXPECT_EQ(copy.reader.codePage(), kSymbolCodePage);  // \f3 selected it
 }
 
 TEST(FontRewriteTest, NameRightAfterAControlWordIsDelimited) {
@@ -200,19 +200,21 @@ TEST(FontRewriteTest, SymbolCharsetWithoutLookaheadMapsTheFont) {
 TEST(FontRewriteTest, CharsetIsWrittenAsTheWritersLastControlWord) {
   FontTableCopy copy(R"({\fonttbl{\f1\fcharset0 X;}})");
   FontMapContext context = MakeFontMapContext(kTcvn3, kUniComp, 1, copy.reader, copy.writer);
-  while (copy.reader.NextToken() == ReadOk && copy.reader.token.kind != TokenKind::ControlWord) {
+  while (copy.reader.NextToken() == ReadOk && copy.reader.token().kind != TokenKind::ControlWord) {
   }
-  copy.writer.WriteToken(copy.reader.token);  // \fonttbl
+  copy.writer.WriteToken(copy.reader.token());  // \fonttbl
   while (copy.reader.NextToken() == ReadOk &&
-         !(copy.reader.token.kind == TokenKind::ControlWord && copy.reader.token.name[0] == 'f' &&
-           copy.reader.token.nameLength == 8)) {
+         !(copy.reader.token().kind == TokenKind::ControlWord && copy.reader.token().name[0] == 'f' &&
+           copy.reader.token().nameLength == 8)) {
   }
-  copy.writer.lastKind = 3;
+  RtfToken brace;
+  brace.kind = TokenKind::GroupOpen;
+  copy.writer.WriteToken(brace);
   EXPECT_EQ(RewriteFontCharset(context), 1);
   // The name that follows must see the control word and its delimiter (no second space).
-  EXPECT_EQ(copy.writer.lastKind, 2);
-  EXPECT_EQ(copy.writer.spaceWritten, 1);
-  EXPECT_EQ(copy.reader.token.kind, TokenKind::Text);  // moved on to the name
+  EXPECT_EQ(copy.writer.lastKind(), 2);
+  EXPECT_EQ(copy.writer.spaceWritten(), 1);
+  EXPECT_EQ(copy.reader.token().kind, TokenKind::Text);  // moved on to the name
   EXPECT_EQ(RewriteFontCharset(context), 0);
 }
 

@@ -24,7 +24,7 @@ std::string ByteText(unsigned b) {
 // #row sp", "{", "}"; then " bin" while inBinary, "@S/@T/@E/@U" outside Normal, "!r" for a
 // non-zero result.
 std::string Describe(const RtfReader& reader, int result) {
-  const RtfToken& t = reader.token;
+  const RtfToken& t = reader.token();
   std::string s;
   switch (t.kind) {
     case TokenKind::Text:
@@ -59,10 +59,10 @@ std::string Describe(const RtfReader& reader, int result) {
       s = "none";
       break;
   }
-  if (reader.inBinary) s += " bin";
+  if (reader.inBinary()) s += " bin";
   const char* destinations = "-STEU";
-  if (reader.destination != RtfDestination::Normal) {
-    s += std::string(" @") + destinations[static_cast<int>(reader.destination)];
+  if (reader.destination() != RtfDestination::Normal) {
+    s += std::string(" @") + destinations[static_cast<int>(reader.destination())];
   }
   if (result != ReadOk) s += " !" + std::to_string(result);
   return s;
@@ -73,11 +73,11 @@ std::vector<std::string> Tokenize(const std::string& rtf, int plainText) {
   std::vector<uint8_t> data(rtf.begin(), rtf.end());
   MemByteSource source(data.data(), static_cast<int>(data.size()));
   RtfReader reader(source);
-  reader.plainTextMode = plainText;
+  reader.SetPlainTextMode(plainText);
   std::vector<std::string> out;
   for (;;) {
     const int result = reader.NextToken();
-    if (reader.token.kind == TokenKind::None) break;
+    if (reader.token().kind == TokenKind::None) break;
     out.push_back(Describe(reader, result));
   }
   return out;
@@ -242,7 +242,7 @@ TEST(RtfReaderTest, ParametersBeyondTheIntRangeSaturate) {
     MemByteSource source(data.data(), static_cast<int>(data.size()));
     RtfReader reader(source);
     reader.NextToken();
-    EXPECT_EQ(reader.token.param, c.param);
+    EXPECT_EQ(reader.token().param, c.param);
   }
 }
 
@@ -290,7 +290,7 @@ TEST(RtfReaderTest, AControlWordEndsALongFallbackAtOnce) {
   std::vector<std::string> tokens;
   for (;;) {
     const int result = reader.NextToken();
-    if (reader.token.kind == TokenKind::None) break;
+    if (reader.token().kind == TokenKind::None) break;
     tokens.push_back(Describe(reader, result));
   }
   EXPECT_EQ(tokens, (Tokens{"word uc 100000 #53", "uni 1EC7 ?", "word par #46 sp", "text x"}));
@@ -302,15 +302,15 @@ TEST(RtfReaderTest, FontTableRecordsCodePagesAndFontsSelectThem) {
       "{\\fonttbl{\\f0\\fcharset163 .VnTime;}{\\f1\\fcharset0 Arial;}{\\f3\\fcharset2 Symbol;}"
       "{\\f4 Plain;}}\\f0 \\f2 ");
   int selections = 0;
-  while (f.reader.NextToken(), f.reader.token.kind != TokenKind::None) {
-    if (f.reader.token.kind == TokenKind::ControlWord &&
-        f.reader.destination == RtfDestination::Normal && std::string(f.reader.token.name) == "f") {
+  while (f.reader.NextToken(), f.reader.token().kind != TokenKind::None) {
+    if (f.reader.token().kind == TokenKind::ControlWord &&
+        f.reader.destination() == RtfDestination::Normal && std::string(f.reader.token().name) == "f") {
       ++selections;
-      if (f.reader.token.param == 0) {
-        EXPECT_EQ(f.reader.codePage, 1258);
+      if (f.reader.token().param == 0) {
+        EXPECT_EQ(f.reader.codePage(), 1258);
       } else {
-        EXPECT_EQ(f.reader.codePage, f.reader.defaultCodePage);
-        EXPECT_EQ(f.reader.fontNumber, 2);
+        EXPECT_EQ(f.reader.codePage(), f.reader.defaultCodePage());
+        EXPECT_EQ(f.reader.fontNumber(), 2);
       }
     }
   }
@@ -320,20 +320,20 @@ TEST(RtfReaderTest, FontTableRecordsCodePagesAndFontsSelectThem) {
   } wants[] = {{0, 1258, 163}, {1, 1252, 0}, {3, 1252, 2}, {4, 1252, -1}};
   for (const Want& w : wants) {
     SCOPED_TRACE(w.number);
-    const FontInfo* info = f.reader.fonts.Find(w.number);
+    const FontInfo* info = f.reader.FindFont(w.number);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->codePage, w.codePage);
     EXPECT_EQ(info->charset, w.charset);
   }
-  EXPECT_EQ(f.reader.fonts.Find(2), nullptr);
+  EXPECT_EQ(f.reader.FindFont(2), nullptr);
 }
 
 TEST(RtfReaderTest, FontEntriesOutsideGroupsRecordOnlyTheFirst) {
   ReaderFixture f("{\\fonttbl\\f0 A;\\f1 B;}");
   f.Skip(7);  // up to "B"
-  EXPECT_NE(f.reader.fonts.Find(0), nullptr);
-  EXPECT_EQ(f.reader.fonts.Find(1), nullptr);
-  EXPECT_EQ(f.reader.fontNumber, 1);
+  EXPECT_NE(f.reader.FindFont(0), nullptr);
+  EXPECT_EQ(f.reader.FindFont(1), nullptr);
+  EXPECT_EQ(f.reader.fontNumber(), 1);
 }
 
 TEST(FontCodePageTableTest, NumbersSharingABucketAreToldApart) {
@@ -353,17 +353,17 @@ TEST(FontCodePageTableTest, NumbersSharingABucketAreToldApart) {
 
 TEST(RtfReaderTest, SymbolAndOtherCodePagesConvertTextBytes) {
   // A symbol font keeps its bytes raw; an unknown code page keeps the byte value as its unit.
-  ReaderFixture f("\\f5\\'e2\\ansicpg99999\\'e2");
-  f.reader.fonts.Add(5, kSymbolCodePage, 0);  // as the font code records a symbol font
+  ReaderFixture f("{\\fonttbl{\\f5\\fcharset2 S;}}\\f5\\'e2\\ansicpg99999\\'e2");
+  f.reader.SetSymbolFontCodePage(kSymbolCodePage);  // as the extraction reads symbol fonts
+  f.Skip(11);
+  EXPECT_EQ(f.reader.token().kind, TokenKind::Text);
+  EXPECT_EQ(f.reader.token().unit, 0xE2);
+  EXPECT_EQ(f.reader.token().isUnicode, 0);
   f.Skip(2);
-  EXPECT_EQ(f.reader.token.kind, TokenKind::Text);
-  EXPECT_EQ(f.reader.token.unit, 0xE2);
-  EXPECT_EQ(f.reader.token.isUnicode, 0);
-  f.Skip(2);
-  EXPECT_EQ(f.reader.codePage, 99999);
-  EXPECT_EQ(f.reader.token.unit, 0xE2);
-  EXPECT_EQ(f.reader.token.isUnicode, 1);
-  EXPECT_EQ(f.reader.token.byteValue, 0xE2);
+  EXPECT_EQ(f.reader.codePage(), 99999);
+  EXPECT_EQ(f.reader.token().unit, 0xE2);
+  EXPECT_EQ(f.reader.token().isUnicode, 1);
+  EXPECT_EQ(f.reader.token().byteValue, 0xE2);
 }
 
 TEST(RtfReaderTest, CharsetsMapToCodePages) {
@@ -377,12 +377,12 @@ TEST(RtfReaderTest, CharsetsMapToCodePages) {
 TEST(RtfReaderTest, PlainRestoresTheDocumentCodePageAndGroupsRestoreTheirs) {
   ReaderFixture f("\\ansicpg1250{\\ansicpg1258}\\'e2{\\plain}");
   f.Skip(4);
-  EXPECT_EQ(f.reader.defaultCodePage, 1258);  // \ansicpg outlives its group
-  EXPECT_EQ(f.reader.codePage, 1250);         // the group restored its code page
+  EXPECT_EQ(f.reader.defaultCodePage(), 1258);  // \ansicpg outlives its group
+  EXPECT_EQ(f.reader.codePage(), 1250);         // the group restored its code page
   f.Skip(1);
-  EXPECT_EQ(f.reader.token.unit, 0x00E2);
+  EXPECT_EQ(f.reader.token().unit, 0x00E2);
   f.Skip(2);
-  EXPECT_EQ(f.reader.codePage, 1258);
+  EXPECT_EQ(f.reader.codePage(), 1258);
 }
 
 TEST(RtfReaderTest, TokenStartIsTheOffsetOfEachTokensFirstByte) {
@@ -400,10 +400,10 @@ TEST(RtfReaderTest, TokenStartIsTheOffsetOfEachTokensFirstByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ReaderFixture f(c.rtf);
-    f.reader.plainTextMode = c.plainText;
+    f.reader.SetPlainTextMode(c.plainText);
     std::vector<int64_t> starts;
-    while (f.reader.NextToken(), f.reader.token.kind != TokenKind::None) {
-      starts.push_back(f.reader.tokenStart);
+    while (f.reader.NextToken(), f.reader.token().kind != TokenKind::None) {
+      starts.push_back(f.reader.tokenStart());
     }
     EXPECT_EQ(starts, c.starts);
   }
@@ -412,27 +412,27 @@ TEST(RtfReaderTest, TokenStartIsTheOffsetOfEachTokensFirstByte) {
 TEST(RtfReaderTest, RestoreReturnsToTheSnapshotAfterGroupsOpenAndClose) {
   ReaderFixture f("{\\f1{\\info A}{{x}}}");
   f.Skip(5);  // standing on "A" inside \info
-  ASSERT_EQ(f.reader.token.kind, TokenKind::Text);
-  const int64_t start = f.reader.tokenStart;
+  ASSERT_EQ(f.reader.token().kind, TokenKind::Text);
+  const int64_t start = f.reader.tokenStart();
   ASSERT_EQ(f.reader.Snapshot(), 1);
-  f.reader.plainTextMode = 1;
+  f.reader.SetPlainTextMode(1);
   f.Skip(4);  // } { { x
-  EXPECT_EQ(f.reader.destination, RtfDestination::Normal);
-  EXPECT_EQ(f.reader.token.unit, 'x');
+  EXPECT_EQ(f.reader.destination(), RtfDestination::Normal);
+  EXPECT_EQ(f.reader.token().unit, 'x');
   ASSERT_EQ(f.reader.Restore(), 1);
   EXPECT_EQ(f.reader.Restore(), 0);
-  EXPECT_EQ(f.reader.token.kind, TokenKind::Text);
-  EXPECT_EQ(f.reader.token.unit, 'A');
-  EXPECT_EQ(f.reader.tokenStart, start);
-  EXPECT_EQ(f.reader.destination, RtfDestination::Skipped);
-  EXPECT_EQ(f.reader.plainTextMode, 0);
+  EXPECT_EQ(f.reader.token().kind, TokenKind::Text);
+  EXPECT_EQ(f.reader.token().unit, 'A');
+  EXPECT_EQ(f.reader.tokenStart(), start);
+  EXPECT_EQ(f.reader.destination(), RtfDestination::Skipped);
+  EXPECT_EQ(f.reader.plainTextMode(), 0);
   // The frame popped during the lookahead is still there to pop again.
   Tokens rest;
-  while (f.reader.NextToken() == ReadOk && f.reader.token.kind != TokenKind::None) {
+  while (f.reader.NextToken() == ReadOk && f.reader.token().kind != TokenKind::None) {
     rest.push_back(Describe(f.reader, ReadOk));
   }
   EXPECT_EQ(rest, (Tokens{"}", "{", "{", "text x", "}", "}", "}"}));
-  EXPECT_EQ(f.reader.fontNumber, 0);
+  EXPECT_EQ(f.reader.fontNumber(), 0);
 }
 
 TEST(RtfReaderTest, SnapshotCarriesTheGivenBackBytes) {
@@ -440,11 +440,11 @@ TEST(RtfReaderTest, SnapshotCarriesTheGivenBackBytes) {
   f.reader.NextToken();
   ASSERT_EQ(f.reader.Snapshot(), 1);
   f.Skip(2);
-  EXPECT_EQ(f.reader.token.unit, 'x');
+  EXPECT_EQ(f.reader.token().unit, 'x');
   f.reader.Restore();
   f.reader.NextToken();
   EXPECT_EQ(Describe(f.reader, ReadOk), "word par #46 sp");
-  EXPECT_EQ(f.reader.tokenStart, 6);
+  EXPECT_EQ(f.reader.tokenStart(), 6);
 }
 
 TEST(RtfReaderTest, SnapshotCarriesTheUnicodeSkipCount) {
@@ -468,16 +468,16 @@ TEST(RtfReaderTest, DestroyingDuringASnapshotFreesEveryFrame) {
 TEST(RtfReaderTest, SeekTextStopsAtTheNextBodyTextInAConvertibleCodePage) {
   ReaderFixture f("\\b{\\info x}\\par y");
   f.reader.NextToken();
-  f.reader.plainTextMode = 1;
+  f.reader.SetPlainTextMode(1);
   EXPECT_EQ(f.reader.SeekText(), 1);
-  EXPECT_EQ(f.reader.token.unit, 13);  // \par reads as text here
+  EXPECT_EQ(f.reader.token().unit, 13);  // \par reads as text here
   EXPECT_EQ(f.reader.SeekText(), 1);   // the current token counts
-  EXPECT_EQ(f.reader.token.unit, 13);
+  EXPECT_EQ(f.reader.token().unit, 13);
 
   ReaderFixture other("\\ansicpg99999 y");
   other.reader.NextToken();
   EXPECT_EQ(other.reader.SeekText(), 0);
-  EXPECT_EQ(other.reader.token.kind, TokenKind::Text);
+  EXPECT_EQ(other.reader.token().kind, TokenKind::Text);
 
   ReaderFixture none("\\b{\\info x}");
   none.reader.NextToken();

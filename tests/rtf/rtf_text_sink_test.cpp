@@ -48,20 +48,30 @@ TEST_F(RtfTextSinkTest, PutUnit16TableOfCases) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.rtfCharset << " " << c.unit);
+    RtfToken word;  // "\\b ": a control word and its delimiter
+    word.kind = TokenKind::ControlWord;
+    word.name[0] = 'b';
+    word.nameLength = 1;
+    word.spaceDelimited = 1;
+    writer.WriteToken(word);
     out.bytes.clear();
     sink.rtfCharset = c.rtfCharset;
-    writer.lastKind = 2;
-    writer.spaceWritten = 1;
     EXPECT_EQ(sink.PutUnit16(c.unit), 1);
     EXPECT_EQ(out.bytes, c.want);
-    EXPECT_EQ(writer.lastKind, 1);
+    EXPECT_EQ(writer.lastKind(), 1);
   }
 }
 
 TEST_F(RtfTextSinkTest, UnicodeFormClearsSpaceMark) {
-  writer.spaceWritten = 1;
+  RtfToken word;
+  word.kind = TokenKind::ControlWord;
+  word.name[0] = 'b';
+  word.nameLength = 1;
+  word.spaceDelimited = 1;
+  writer.WriteToken(word);
+  ASSERT_EQ(writer.spaceWritten(), 1);
   sink.PutUnit16(0x1EA0);
-  EXPECT_EQ(writer.spaceWritten, 0);
+  EXPECT_EQ(writer.spaceWritten(), 0);
 }
 
 TEST_F(RtfTextSinkTest, PutByteEscapes) {

@@ -62,7 +62,7 @@ TEST_F(RtfWriterTest, EscapesTextBytesTableOfCases) {
     sink.bytes.clear();
     EXPECT_EQ(writer.WriteTextByte(c.byte), WriteOk);
     EXPECT_EQ(sink.bytes, c.want);
-    EXPECT_EQ(writer.lastKind, 1);
+    EXPECT_EQ(writer.lastKind(), 1);
   }
 }
 
@@ -71,21 +71,21 @@ TEST_F(RtfWriterTest, WritesUnicodeCharWithHexFallback) {
   writer.WriteUnicodeChar(65535, 0xFF);
   writer.WriteUnicodeChar(0, 'A');
   EXPECT_EQ(sink.bytes, "\\u7855\\'3f\\u65535\\'ff\\u0\\'41");
-  EXPECT_EQ(writer.lastKind, 1);
-  EXPECT_EQ(writer.spaceWritten, 0);
+  EXPECT_EQ(writer.lastKind(), 1);
+  EXPECT_EQ(writer.spaceWritten(), 0);
 }
 
 TEST_F(RtfWriterTest, WritesControlWordWithParameterAndDelimitingSpace) {
   EXPECT_EQ(writer.WriteToken(ControlWord("fs", "-24", 1)), WriteOk);
   EXPECT_EQ(sink.bytes, "\\fs-24 ");
-  EXPECT_EQ(writer.lastKind, 2);
-  EXPECT_EQ(writer.spaceWritten, 1);
+  EXPECT_EQ(writer.lastKind(), 2);
+  EXPECT_EQ(writer.spaceWritten(), 1);
 
   sink.bytes.clear();
   writer.WriteToken(ControlWord("b", nullptr, 0));
   EXPECT_EQ(sink.bytes, "\\b");
-  EXPECT_EQ(writer.lastKind, 2);
-  EXPECT_EQ(writer.spaceWritten, 0);
+  EXPECT_EQ(writer.lastKind(), 2);
+  EXPECT_EQ(writer.spaceWritten(), 0);
 }
 
 TEST_F(RtfWriterTest, WritesControlSymbolsByNameLength) {
@@ -143,21 +143,21 @@ TEST_F(RtfWriterTest, TracksLastKindAndSpaceAcrossTokens) {
 
   writer.WriteToken(ControlWord("b", nullptr, 0));
   writer.WriteToken(Text('x', 'x', 0));
-  EXPECT_EQ(writer.lastKind, 1);  // text right after a word without its space: one is written
-  EXPECT_EQ(writer.spaceWritten, 1);
+  EXPECT_EQ(writer.lastKind(), 1);  // text right after a word without its space: one is written
+  EXPECT_EQ(writer.spaceWritten(), 1);
 
   writer.WriteToken(ControlWord("i", nullptr, 1));
   writer.WriteTextByte('y');  // an unchanged byte keeps the space mark
-  EXPECT_EQ(writer.spaceWritten, 1);
+  EXPECT_EQ(writer.spaceWritten(), 1);
   writer.WriteToken(open);
-  EXPECT_EQ(writer.lastKind, 3);
-  EXPECT_EQ(writer.spaceWritten, 0);
+  EXPECT_EQ(writer.lastKind(), 3);
+  EXPECT_EQ(writer.spaceWritten(), 0);
 
   writer.WriteToken(ControlWord("i", nullptr, 1));
   writer.WriteTextByte(0xE9);  // an escape clears it
-  EXPECT_EQ(writer.spaceWritten, 0);
+  EXPECT_EQ(writer.spaceWritten(), 0);
   writer.WriteToken(close);
-  EXPECT_EQ(writer.lastKind, 3);
+  EXPECT_EQ(writer.lastKind(), 3);
 
   RtfToken none;
   EXPECT_EQ(writer.WriteToken(none), WriteOk);
@@ -188,8 +188,8 @@ std::string CopyThroughReader(const std::string& rtf) {
   StringTestSink sink;
   RtfWriter writer(sink);
   reader.NextToken();
-  while (reader.token.kind != TokenKind::None) {
-    writer.WriteToken(reader.token);
+  while (reader.token().kind != TokenKind::None) {
+    writer.WriteToken(reader.token());
     reader.NextToken();
   }
   return sink.bytes;

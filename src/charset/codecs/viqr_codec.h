@@ -25,7 +25,7 @@ struct ViqrDecodeState {
   PatternMatcherSet::States matcherStates;
 };
 
-class ViqrCodec final : public CharsetCodec {
+class ViqrCodec final : public CharsetCodec, public TrialDecoding {
  public:
   // None of the arguments is owned; settings are read at the moment a flag is needed.
   ViqrCodec(const uint32_t* spelling, const CodecSettings& settings, PatternMatcherSet& matchers,
@@ -42,6 +42,10 @@ class ViqrCodec final : public CharsetCodec {
 
   ViqrDecodeState SaveDecodeState() const;
   void RestoreDecodeState(const ViqrDecodeState& state);
+
+  TrialDecoding* Trial() override { return this; }
+  void SaveForTrial() override { trialSaved_ = SaveDecodeState(); }
+  void RestoreAfterTrial() override { RestoreDecodeState(trialSaved_); }
 
  private:
   // Takes the marks that belong to the vowel at index (upper-cased byte u), next being the
@@ -64,6 +68,7 @@ class ViqrCodec final : public CharsetCodec {
   int wordHasMark_ = 0;
   int guardActive_ = 0;
   int cautious_ = 0;
+  ViqrDecodeState trialSaved_ = {};
 };
 
 }  // namespace lorvex
