@@ -6,8 +6,9 @@ CMAKE ?= cmake
 LORVEX := $(BUILD_DIR)/bin/lorvex
 
 WINDOWS_BUILD_DIR ?= build-windows
+WINDOWS32_BUILD_DIR ?= build-windows32
 
-.PHONY: all configure build test test-tsan demo install bench windows test-windows format format-check clean \
+.PHONY: all configure build test test-tsan demo install bench windows windows32 test-windows format format-check clean \
   test-sanitize fuzz-smoke
 
 all: build
@@ -47,6 +48,17 @@ windows:
 	$(CMAKE) -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 	$(CMAKE) --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
+# The 32-bit Lorvex.dll (i686 mingw-w64) and lorvex.exe, installed into build-windows32/install,
+# and the check of the DLL's export and import tables; nothing of it can run here (no 32-bit
+# wine), so it has no other tests.
+windows32:
+	$(CMAKE) -S . -B $(WINDOWS32_BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DLORVEX_TESTS=OFF
+	$(CMAKE) --build $(WINDOWS32_BUILD_DIR) -j $(JOBS)
+	$(CMAKE) --install $(WINDOWS32_BUILD_DIR) --prefix $(WINDOWS32_BUILD_DIR)/install
+	tests/windows/check_dll_tables.sh i686-w64-mingw32-objdump \
+	  $(WINDOWS32_BUILD_DIR)/install/bin/Lorvex.dll pei-i386
 
 # The whole test suite, the DLL's export table and a host program loading it, under wine64.
 test-windows: windows
@@ -92,5 +104,5 @@ format-check:
 	clang-format-14 --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-tsan $(WINDOWS_BUILD_DIR) $(SANITIZE_BUILD_DIR) \
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-tsan $(WINDOWS_BUILD_DIR) $(WINDOWS32_BUILD_DIR) $(SANITIZE_BUILD_DIR) \
 	  $(FUZZ_BUILD_DIR)

@@ -97,7 +97,8 @@ LORVEX_API int RtfMemConvert(int sourceCharset, int targetCharset, const unsigne
 
 /* Converts a file to a file. A null inputPath reads standard input, a null outputPath writes
  * standard output. The output is written to a temporary file beside it and replaces it only
- * on success, so inputPath may equal outputPath. Results: 0, 2, 3, 4, 5, 6, 7. */
+ * on success, so inputPath may equal outputPath. On Windows a path that is valid UTF-8 is taken
+ * as UTF-8, any other in the ANSI code page. Results: 0, 2, 3, 4, 5, 6, 7. */
 LORVEX_API int RtfFileConvert(int sourceCharset, int targetCharset, const char* inputPath,
                               const char* outputPath, int fontOption);
 

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_names.h"
+
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
@@ -37,7 +39,7 @@ bool InputFile::Open(const std::string& path, std::string& error) {
     SetBinary(stdin);
   } else {
     name_ = path;
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = OpenFile(path.c_str(), "rb");
     if (file_ == nullptr) {
       error = path + ": " + Reason(errno);
       return false;
@@ -49,11 +51,12 @@ bool InputFile::Open(const std::string& path, std::string& error) {
   return true;
 }
 
-bool OutputTarget::Open(const std::string& path, std::string& error) {
+bool OutputTarget::Open(const std::string& path, std::string& error, TextForm form) {
   path_ = path;
   standard_ = IsStandardStream(path);
   FILE* stream = stdout;
   if (standard_) {
+    console_ = consoleSink_.Attach(stdout, form);
     SetBinary(stdout);
   } else {
     if (!file_.Create(path.c_str())) {
@@ -69,6 +72,10 @@ bool OutputTarget::Open(const std::string& path, std::string& error) {
 
 bool OutputTarget::Commit(std::string& error) {
   const std::string name = standard_ ? std::string("standard output") : path_;
+  if (console_ && !consoleSink_.Close()) {
+    error = name + ": the console refused the text";
+    return false;
+  }
   if (!sink_.IsGood()) {
     error = name + ": " + Reason(sink_.WriteErrno());
     Discard();
@@ -90,6 +97,7 @@ bool OutputTarget::Commit(std::string& error) {
 }
 
 void OutputTarget::Discard() {
+  if (console_) consoleSink_.Close();
   if (standard_) {
     std::fflush(stdout);
   } else {

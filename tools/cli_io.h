@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console_sink.h"
 #include "platform/output_file.h"
 #include "stream/file_byte_sink.h"
 #include "stream/file_byte_source.h"
@@ -45,9 +46,10 @@ class OutputTarget final {
   OutputTarget(const OutputTarget&) = delete;
   OutputTarget& operator=(const OutputTarget&) = delete;
 
-  // False with error set when the file's temporary cannot be created.
-  bool Open(const std::string& path, std::string& error);
-  ByteSink& sink() { return sink_; }
+  // False with error set when the file's temporary cannot be created. Text of a Unicode form
+  // for standard output that is a console is shown as characters.
+  bool Open(const std::string& path, std::string& error, TextForm form = TextForm::Bytes);
+  ByteSink& sink() { return console_ ? static_cast<ByteSink&>(consoleSink_) : sink_; }
   // Flushes and puts a file in its place; false with error set when the output failed.
   bool Commit(std::string& error);
   // A file is left as it was; bytes already given to standard output stay written.
@@ -58,6 +60,8 @@ class OutputTarget final {
   bool standard_ = true;
   OutputFile file_;
   FileByteSink sink_;
+  bool console_ = false;
+  ConsoleSink consoleSink_;
 };
 
 }  // namespace lorvex::cli

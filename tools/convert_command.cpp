@@ -19,6 +19,7 @@
 #include "lorvex.h"
 #include "office_bridge.h"
 #include "option_parser.h"
+#include "platform/file_names.h"
 #include "rtf_start.h"
 #include "source_check.h"
 
@@ -190,14 +191,15 @@ std::vector<Job> PlanJobs(const Options& options, const std::vector<BatchInput>&
       if (options.inPlace) {
         job.output = file;
       } else if (!options.outputDir.empty()) {
-        // A document found in a directory keeps its place in the tree.
+        // A document found in a directory keeps its place in the tree; names are UTF-8 both
+        // ways, whatever the platform's narrow encoding.
         std::string base =
-            input.relative.empty() ? fs::path(file).filename().string() : input.relative;
+            input.relative.empty() ? fs::u8path(file).filename().u8string() : input.relative;
         job.mirrored = !input.relative.empty();
         if (!base.empty() && !options.office.format.empty()) {
           base = WithExtension(base, *FormatNamed(options.office.format));
         }
-        job.output = (fs::path(options.outputDir) / base).string();
+        job.output = (fs::u8path(options.outputDir) / fs::u8path(base)).u8string();
         if (base.empty()) {
           job.error = "names no file";
         } else if (!outputs.insert(base).second) {
@@ -245,7 +247,7 @@ std::string Reason(int result, const Job& job, int error) {
 std::string CheckRtfInput(const Job& job) {
   std::string start;
   if (!job.input.empty()) {
-    FILE* in = std::fopen(job.input.c_str(), "rb");
+    FILE* in = OpenFile(job.input.c_str(), "rb");
     if (in == nullptr) return std::string();
     const bool read = ReadRtfStart(in, start);
     std::fclose(in);
@@ -351,7 +353,7 @@ int RunConvert(int argc, char** argv) {
 
   if (!options.outputDir.empty()) {
     std::error_code error;
-    std::filesystem::create_directories(options.outputDir, error);
+    std::filesystem::create_directories(std::filesystem::u8path(options.outputDir), error);
     if (error) {
       std::fprintf(stderr, "%s: cannot create the directory: %s\n", options.outputDir.c_str(),
                    error.message().c_str());

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "detect/charset_detector.h"
 #include "option_parser.h"
+#include "platform/file_names.h"
 #include "rtf/windows_code_pages.h"
 #include "source_check.h"
 #include "stream/file_byte_source.h"
@@ -85,7 +86,7 @@ bool DetectOne(const std::string& file, bool brief) {
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
   } else {
-    stream = std::fopen(file.c_str(), "rb");
+    stream = OpenFile(file.c_str(), "rb");
     if (stream == nullptr) {
       std::fprintf(stderr, "%s: cannot read the document\n", name.c_str());
       return false;

@@ -150,7 +150,7 @@ int RunExtract(int argc, char** argv) {
     for (int i = 0; i < 3; ++i) input.source().GetByte(byte);
   }
   OutputTarget target;
-  if (!target.Open(outputPath, error)) {
+  if (!target.Open(outputPath, error, bytes ? TextForm::Bytes : TextFormOf(charset))) {
     std::fprintf(stderr, "lorvex extract: %s\n", error.c_str());
     return kExitFailure;
   }

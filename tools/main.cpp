@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "command_line.h"
 #include "commands.h"
 #include "lorvex.h"
 
@@ -57,7 +58,9 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    return Run(argc, argv);
+    lorvex::cli::CommandLine commandLine(argc, argv);
+    lorvex::cli::PrepareConsole();
+    return Run(commandLine.argc(), commandLine.argv());
   } catch (const std::bad_alloc&) {
     // Files are only replaced by complete conversions, so none was touched by this one.
     std::fputs("lorvex: out of memory\n", stderr);

@@ -145,7 +145,7 @@ int RunText(int argc, char** argv) {
 
   std::string error;
   OutputTarget target;
-  if (!target.Open(output, error)) {
+  if (!target.Open(output, error, TextFormOf(toId))) {
     std::fprintf(stderr, "lorvex: %s\n", error.c_str());
     return kExitFailure;
   }

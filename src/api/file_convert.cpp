@@ -5,6 +5,7 @@
 #include "api/convert_rtf.h"
 #include "api/entry_points.h"
 #include "lorvex.h"
+#include "platform/file_names.h"
 #include "platform/output_file.h"
 #include "stream/file_byte_sink.h"
 #include "stream/file_byte_source.h"
@@ -81,7 +82,7 @@ int FileConvertJob(StreamJob& job, const char* inputPath, const char* outputPath
   if (inputPath == nullptr) {
     SetBinaryInput();
   } else {
-    input = std::fopen(inputPath, "rb");
+    input = OpenFile(inputPath, "rb");
     if (input == nullptr) return LORVEX_INPUT_UNREADABLE;
     std::setvbuf(input, nullptr, _IOFBF, kFileBufferSize);
   }

@@ -47,6 +47,13 @@ class OutputFile final {
  private:
   std::string target_;
   std::string temporary_;
+#if defined(_WIN32)
+  // The two names as the system takes them, made in Create: Commit and Discard allocate
+  // nothing, so that running out of memory cannot strike between removing the old output and
+  // moving the new one into its place.
+  std::wstring wideTarget_;
+  std::wstring wideTemporary_;
+#endif
   FILE* file_ = nullptr;
   int created_ = 0;  // temporary_ names a file of ours that is not committed
   int direct_ = 0;   // the output is a device or a pipe: written where it stands

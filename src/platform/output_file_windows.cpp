@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/file_names.h"
 #include "platform/output_file.h"
 
 namespace lorvex {
@@ -17,12 +18,14 @@ constexpr int kCreateAttempts = 100;
 int OutputFile::Create(const char* outputPath) {
   Discard();
   target_ = outputPath;
+  wideTarget_ = WideFileName(outputPath);
   std::string prefix = DirectoryPrefix(target_);
   int fd = -1;
   for (int attempt = 0; attempt < kCreateAttempts && fd < 0; ++attempt) {
     temporary_ = CandidateName(prefix);
-    fd = _open(temporary_.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-               _S_IREAD | _S_IWRITE);
+    wideTemporary_ = WideFileName(temporary_.c_str());
+    fd = _wopen(wideTemporary_.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                _S_IREAD | _S_IWRITE);
     if (fd < 0 && errno != EEXIST) return 0;
   }
   if (fd < 0) return 0;
@@ -54,10 +57,10 @@ int OutputFile::Commit() {
     return 6;
   }
   // rename cannot replace a file here: the old output has to go first.
-  std::remove(target_.c_str());
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  _wremove(wideTarget_.c_str());
+  if (_wrename(wideTemporary_.c_str(), wideTarget_.c_str()) != 0) {
     error = errno;
-    if (_access(target_.c_str(), 0) == 0) {
+    if (_waccess(wideTarget_.c_str(), 0) == 0) {
       Discard();  // the old output is still there, unchanged
     } else {
       created_ = 0;  // the old output is gone: the converted document stays in the temporary file
@@ -73,7 +76,7 @@ void OutputFile::Discard() {
   int error = errno;
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
-  if (created_) _unlink(temporary_.c_str());
+  if (created_) _wremove(wideTemporary_.c_str());
   created_ = 0;
   errno = error;
 }

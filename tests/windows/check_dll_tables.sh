@@ -1,10 +1,12 @@
 #!/bin/sh
-# Fails unless the DLL exports exactly the five functions of lorvex.h, by their plain names,
-# and imports from no DLL but KERNEL32.dll and msvcrt.dll.
-#   check_dll_tables.sh OBJDUMP DLL
+# Fails unless the DLL exports exactly the five functions of lorvex.h, by their plain names
+# (no 32-bit "_name" or "name@N" decoration), imports from no DLL but KERNEL32.dll and
+# msvcrt.dll, and, when FORMAT is given, is an image of that format (pei-i386, pei-x86-64).
+#   check_dll_tables.sh OBJDUMP DLL [FORMAT]
 set -u
 objdump=$1
 dll=$2
+format=${3:-}
 dump=$("$objdump" -p "$dll") || { echo "cannot read $dll"; exit 1; }
 
 exports=$(printf '%s\n' "$dump" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' |
@@ -15,6 +17,10 @@ imports=$(printf '%s\n' "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p' |
 want_imports="kernel32.dll msvcrt.dll "
 
 status=0
+if [ -n "$format" ] && ! printf '%s\n' "$dump" | grep -q "file format $format\$"; then
+  echo "not a $format image: $(printf '%s\n' "$dump" | grep -m1 'file format')"
+  status=1
+fi
 if [ "$exports" != "$want_exports" ]; then
   echo "exports: $exports"
   echo "wanted:  $want_exports"

@@ -1,9 +1,8 @@
 /* A program of a host that embeds Lorvex: converts a TCVN3 document in memory and extracts
  * the text of the result. Exit status 0 when both came out as expected. */
+#include <lorvex.h>
 #include <stdio.h>
 #include <string.h>
-
-#include <lorvex.h>
 
 int main(void) {
   unsigned char in[] = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 .VnTime;}}\\f0 \\'b8}";
