@@ -1,7 +1,8 @@
-// Fuzz target: conversion of arbitrary bytes. The first bytes choose the charsets, the font
-// option and an output capacity. Checked: nothing is written beyond the capacity; a result 6
-// reports a size with which the same call succeeds with the same bytes; two calls give the same
-// bytes; the memory export and the stream export over memory streams give the same bytes.
+// Fuzz target: conversion of arbitrary bytes. The first bytes choose the charsets (0xFF: the
+// source read from the fonts), the font option and an output capacity. Checked: nothing is
+// written beyond the capacity; a result 6 reports a size with which the same call succeeds with
+// the same bytes; two calls give the same bytes; the memory export and the stream export over
+// memory streams give the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int initialized = InitLorvex();
   (void)initialized;
   if (size < 3) return 0;
-  const int source = kCharsetTable[data[0] % kCharsetCount].id;
+  // 0xFF: the source read from the document's fonts.
+  const int source = data[0] == 0xFF ? LORVEX_AUTO : kCharsetTable[data[0] % kCharsetCount].id;
   const int target = kCharsetTable[data[1] % kCharsetCount].id;
   const int fontOption = data[2] & 1;
   const int capacity = data[2] >> 1;
@@ -86,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Run small = Convert(source, target, fontOption, input, capacity);
   const Run measured = Convert(source, target, fontOption, input, 0);
   Check(measured.result == LORVEX_WRITE_FAILED || measured.result == LORVEX_BAD_CHARSET ||
-            measured.result == LORVEX_NO_MEMORY,
+            measured.result == LORVEX_NO_MEMORY || measured.result == LORVEX_NOT_RECOGNISED,
         "an empty output buffer did not give 6");
   if (measured.result != LORVEX_WRITE_FAILED) return 0;
   Check(small.result == LORVEX_OK || small.size == measured.size, "sizes differ between calls");
