@@ -1,9 +1,10 @@
 #include "batch_inputs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
+
+#include "office_formats.h"
 
 namespace lorvex::cli {
 namespace {
@@ -31,9 +32,9 @@ void Walk(const std::string& root, const std::string& excluded, BatchInputs& inp
     if (entry.is_directory(typeError) && !entry.is_symlink(typeError)) {
       // The output tree of an earlier run is not taken for input.
       if (SameDirectory(entry.path(), excluded)) it.disable_recursion_pending();
-    } else if (entry.is_regular_file(typeError) && HasRtfExtension(entry.path().string())) {
-      found.push_back({entry.path().string(),
-                       entry.path().lexically_relative(root).generic_string(), ""});
+    } else if (entry.is_regular_file(typeError) && FormatOfPath(entry.path().string()) != nullptr) {
+      found.push_back(
+          {entry.path().string(), entry.path().lexically_relative(root).generic_string(), ""});
     } else {
       inputs.skipped.push_back(entry.path().string());  // links to directories too
     }
@@ -51,17 +52,6 @@ void Walk(const std::string& root, const std::string& excluded, BatchInputs& inp
 
 }  // namespace
 
-bool HasRtfExtension(const std::string& name) {
-  static const char kExtension[] = ".rtf";
-  const size_t length = sizeof kExtension - 1;
-  if (name.size() <= length) return false;
-  for (size_t i = 0; i < length; ++i) {
-    const char c = name[name.size() - length + i];
-    if (std::tolower(static_cast<unsigned char>(c)) != kExtension[i]) return false;
-  }
-  return true;
-}
-
 BatchInputs ExpandInputs(const std::vector<std::string>& operands, bool recursive,
                          const std::string& excluded) {
   BatchInputs inputs;
@@ -73,7 +63,7 @@ BatchInputs ExpandInputs(const std::vector<std::string>& operands, bool recursiv
       Walk(operand, excluded, inputs);
     } else {
       inputs.documents.push_back(
-          {operand, "", "is a directory (--recursive converts the .rtf files in it)"});
+          {operand, "", "is a directory (--recursive converts the documents in it)"});
     }
   }
   return inputs;

@@ -1,5 +1,5 @@
-// The documents of a batch: the operands as given, and under --recursive the .rtf files found
-// in the directories among them.
+// The documents of a batch: the operands as given, and under --recursive the documents found
+// in the directories among them (.rtf, and the word processor formats LibreOffice reads).
 #ifndef LORVEX_TOOLS_BATCH_INPUTS_H_
 #define LORVEX_TOOLS_BATCH_INPUTS_H_
 
@@ -18,11 +18,8 @@ struct BatchInput {
 
 struct BatchInputs {
   std::vector<BatchInput> documents;  // operands in order, each directory's files sorted
-  std::vector<std::string> skipped;   // files in the directories that are not .rtf
+  std::vector<std::string> skipped;   // files in the directories that are not documents
 };
-
-// Whether name ends in ".rtf", in any case.
-bool HasRtfExtension(const std::string& name);
 
 // Expands operands. A directory is walked when recursive (except the directory excluded,
 // where the output goes), else it is an error; symbolic links to directories are not followed.

@@ -52,9 +52,10 @@ const char kConvertUsage[] =
     "  --generic-fonts      map every font to the target charset's generic font\n"
     "  --force              convert from a legacy --from even when the document has none of\n"
     "                       its fonts and its fonts say another charset\n"
-    "  -r, --recursive      convert the .rtf files (in any case) found in the directories\n"
-    "                       among FILE, with --in-place or --output-dir (which mirrors\n"
-    "                       their trees); other files there are counted as skipped\n"
+    "  -r, --recursive      convert the documents (.rtf, .doc, .docx, .odt, .wpd, .sxw, in\n"
+    "                       any case) found in the directories among FILE, with\n"
+    "                       --in-place or --output-dir (which mirrors their trees); other\n"
+    "                       files there are counted as skipped\n"
     "  --backup[=SUFFIX]    keep each file that is replaced as FILE+SUFFIX (default .bak)\n"
     "  -n, --dry-run        list what would be converted, and write nothing\n"
     "  -j, --jobs N         convert N documents at a time (default: one per core)\n"
@@ -333,7 +334,9 @@ int ShowPlan(const Options& options, const std::vector<Job>& jobs,
     }
     std::printf("\n");
   }
-  for (const std::string& file : skipped) std::printf("skip     %s (not .rtf)\n", file.c_str());
+  for (const std::string& file : skipped) {
+    std::printf("skip     %s (not a document)\n", file.c_str());
+  }
   std::printf("dry run: %zu to convert, %zu skipped, %zu failing\n", jobs.size() - failing,
               skipped.size(), failing);
   return failing == 0 ? kExitOk : kExitFailure;
@@ -398,9 +401,9 @@ int RunConvert(int argc, char** argv) {
   auto work = [&](size_t i) {
     const Job& job = jobs[i];
     const std::string* officeFailure = office.Failure(i);
-    if (officeFailure != nullptr) return *officeFailure;
+    if (officeFailure != nullptr && !officeFailure->empty()) return *officeFailure;
     if (!job.error.empty()) return job.error;
-    std::string failure = CheckRtfInput(job);
+    std::string failure = officeFailure != nullptr ? std::string() : CheckRtfInput(job);
     if (!failure.empty()) return failure;
     if (job.mirrored) {
       std::error_code error;
@@ -412,7 +415,7 @@ int RunConvert(int argc, char** argv) {
         !backup.Prepare(job.output, options.backupSuffix, failure)) {
       return failure;
     }
-    failure = ConvertRtf(job);
+    failure = officeFailure != nullptr ? office.Place(i) : ConvertRtf(job);
     if (failure.empty()) backup.Keep(failure);
     return failure;
   };

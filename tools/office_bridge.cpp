@@ -172,6 +172,7 @@ bool OfficeBridge::Take(size_t job, const std::string& input, const std::string&
     if (named != nullptr && named->exportFilter != nullptr) target = named;
   }
   if (source == &RtfFormat() && target == &RtfFormat()) return false;
+  byJob_[job] = documents_.size();
   documents_.push_back({job, input, output, source, target, inPlace, {}, {}, {}});
   if (source != &RtfFormat()) {
     // A document LibreOffice cannot recognise would be read as plain text: refused here.
@@ -203,11 +204,14 @@ std::string OfficeBridge::FormatProblem(const Document& document) const {
   return "";
 }
 
+const OfficeBridge::Document* OfficeBridge::Find(size_t job) const {
+  const auto found = byJob_.find(job);
+  return found == byJob_.end() ? nullptr : &documents_[found->second];
+}
+
 const std::string* OfficeBridge::Failure(size_t job) const {
-  for (const Document& document : documents_) {
-    if (document.job == job) return &document.failure;
-  }
-  return nullptr;
+  const Document* document = Find(job);
+  return document == nullptr ? nullptr : &document->failure;
 }
 
 std::string OfficeBridge::Path(const std::string& name) const { return directory_ + "/" + name; }
@@ -315,11 +319,10 @@ void OfficeBridge::Run(const RtfConverter& convert) {
     RunOffice(steps, format->exportFilter, Path("out"), "write it as " + Dotted(*format));
   }
 
-  for (Document* document : pending) {
-    if (document->failure.empty()) document->failure = Place(*document);
+  if (interruptedBy_ != 0) {
+    RemoveDirectory();
+    RaiseAgain(interruptedBy_);
   }
-  RemoveDirectory();
-  if (interruptedBy_ != 0) RaiseAgain(interruptedBy_);
 }
 
 void OfficeBridge::RunOffice(std::vector<Step>& steps, const char* convertTo,
@@ -389,7 +392,8 @@ void OfficeBridge::RunOffice(std::vector<Step>& steps, const char* convertTo,
   }
 }
 
-std::string OfficeBridge::Place(const Document& document) const {
+std::string OfficeBridge::Place(size_t job) const {
+  const Document& document = *Find(job);
   if (document.output.empty()) {
     const int error = CopyInto(document.result, stdout);
     if (error != 0 || std::fflush(stdout) != 0) {

@@ -7,6 +7,7 @@
 #define LORVEX_TOOLS_OFFICE_BRIDGE_H_
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,14 @@ class OfficeBridge final {
   // another format. false leaves it to the RTF conversion.
   bool Take(size_t job, const std::string& input, const std::string& output, bool inPlace);
   // Converts every document taken, with one LibreOffice process for all that it reads and one
-  // for each format it writes (a few hundred documents to a process).
+  // for each format it writes (a few hundred documents to a process), into the private
+  // directory.
   void Run(const RtfConverter& convert);
-  // Why the job failed ("" when it was converted); null for a job not taken.
+  // Why the job failed ("" when it is converted, ready to be placed); null for a job not taken.
   const std::string* Failure(size_t job) const;
+  // Puts the converted document of a job whose Failure is "" in its output's place, complete
+  // or not at all; returns why it failed, or "". Jobs may be placed on several threads.
+  std::string Place(size_t job) const;
 
  private:
   struct Document {
@@ -71,12 +76,13 @@ class OfficeBridge final {
   // did not happen ("read it", "write it as .docx"). Steps that fail get their failure set.
   void RunOffice(std::vector<Step>& steps, const char* convertTo, const std::string& outputDir,
                  const std::string& failedAs);
-  std::string Place(const Document& document) const;
+  const Document* Find(size_t job) const;
 
   OfficeSettings settings_;
   std::string soffice_;
   std::string directory_;  // the private directory; empty until made
   std::vector<Document> documents_;
+  std::map<size_t, size_t> byJob_;  // job -> its document
   int interruptedBy_ = 0;
 };
 

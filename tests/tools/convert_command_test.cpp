@@ -419,7 +419,7 @@ TEST_F(ConvertArchiveTest, ConvertsTreesAsTheArgumentsSay) {
        "convert  arc/2002/d.rtf -> out/2002/d.rtf\n"
        "convert  arc/2002/e.rtf -> out/2002/e.rtf\n"
        "convert  arc/a.rtf -> out/a.rtf\n"
-       "skip     arc/2001/notes.txt (not .rtf)\n"
+       "skip     arc/2001/notes.txt (not a document)\n"
        "dry run: 5 to convert, 1 skipped, 0 failing\n",
        "", 0,
        {{"out/a.rtf", ""}, {"arc/a.rtf", original}}},
@@ -440,7 +440,7 @@ TEST_F(ConvertArchiveTest, ConvertsTreesAsTheArgumentsSay) {
        notRtf + summary, 1,
        {{"arc/2002/out/a.rtf", converted}, {"arc/2002/out/2002/out", ""}}},
       {"directory_needs_recursive", "arc --output-dir out", "",
-       "arc: is a directory (--recursive converts the .rtf files in it)\n", 1, {{"out/a.rtf", ""}}},
+       "arc: is a directory (--recursive converts the documents in it)\n", 1, {{"out/a.rtf", ""}}},
       {"recursive_needs_a_place", "-r arc", "", "", 2, {}},
       {"jobs_must_be_a_count", "-r arc --output-dir out -j 0", "", "", 2, {{"out", ""}}},
   };

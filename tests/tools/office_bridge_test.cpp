@@ -334,6 +334,38 @@ TEST_F(OfficeBridgeTest, WritesTheFormatAskedForInPlaceToAFileOrToStandardOutput
   EXPECT_TRUE(Names(temporary_).empty());
 }
 
+TEST_F(OfficeBridgeTest, DirectoriesAreWalkedForOfficeDocumentsWithBackupsAndSeveralJobs) {
+  NeedOffice();
+  fs::create_directories(work_ / "arc/2001");
+  Copy("vni.docx", "arc/2001/a.docx");
+  Copy("vni.doc", "arc/b.DOC");
+  WriteFile((work_ / "arc/c.rtf").string(), LegacyRtf(LORVEX_VNI));
+  WriteFile((work_ / "arc/notes.txt").string(), "notes");
+  const std::string original = ReadFile((work_ / "arc/2001/a.docx").string());
+
+  CliResult dryRun = Run("--from VNI --to UNICODE -r arc --output-dir out --dry-run");
+  EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
+  EXPECT_NE(dryRun.out.find("convert  arc/2001/a.docx -> out/2001/a.docx\n"), std::string::npos)
+      << dryRun.out;
+  EXPECT_NE(dryRun.out.find("3 to convert, 1 skipped"), std::string::npos) << dryRun.out;
+  EXPECT_FALSE(fs::exists(work_ / "out"));
+
+  CliResult mirrored = Run("--from VNI --to UNICODE -r arc --output-dir out -j 2 --quiet");
+  EXPECT_EQ(mirrored.exitCode, 0) << mirrored.err;
+  CliResult inPlace = Run("--from VNI --to UNICODE -r arc --in-place --backup -j 2 --quiet");
+  EXPECT_EQ(inPlace.exitCode, 0) << inPlace.err;
+  EXPECT_EQ(ReadFile((work_ / "arc/2001/a.docx.bak").string()), original);
+  EXPECT_TRUE(IsFormat(ReadFile((work_ / "arc/b.DOC").string()), "doc"));
+  EXPECT_TRUE(IsFormat(ReadFile((work_ / "out/c.rtf").string()), "rtf"));
+  const std::vector<std::string> outputs = {"out/2001/a.docx", "out/b.DOC", "out/c.rtf",
+                                            "arc/2001/a.docx", "arc/b.DOC", "arc/c.rtf"};
+  for (const auto& [output, text] : TextsOf(outputs)) {
+    SCOPED_TRACE(output);
+    EXPECT_EQ(text, ExpectedText());
+  }
+  EXPECT_TRUE(Names(temporary_).empty());
+}
+
 TEST_F(OfficeBridgeTest, DocumentsLibreOfficeCannotReadAreReportedAndLeftUntouched) {
   NeedOffice();
   std::string truncated = ReadFile((*documents_ / "vni.docx").string());
