@@ -11,6 +11,11 @@
 #include "testing/iconv_convert.h"
 #include "testing/tool_runs.h"
 
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#endif
+
 namespace {
 
 using lorvex::testing::CliResult;
@@ -242,3 +247,45 @@ TEST_F(TextCommandTest, ListsTheCharsetsAndShowsHelp) {
 }
 
 }  // namespace
+
+#if !defined(_WIN32)
+namespace {
+
+// The peak memory, in KiB, of a shell command and the processes it ran.
+long PeakKilobytesOf(const std::string& command) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return usage.ru_maxrss;
+}
+
+// 32 MiB through each command: holding the input, or the output, would show in its peak.
+TEST(StreamingCommandsTest, TextAndExtractRunInConstantMemory) {
+  const std::string tool = LORVEX_CLI_PATH;
+  const std::string size = std::to_string(32 << 20);
+  const std::string commands[] = {
+      "yes 'Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t' | head -c " + size + " | " + tool +
+          " text -f utf-8 -t VNI >/dev/null",
+      "yes 'Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t' | head -c " + size + " | " + tool +
+          " text -f utf-8 -t UNICODE --nfc -o /dev/null",
+      "{ printf '{\\\\rtf1 '; yes 'Ti\\\\u7871?ng Vi\\\\u7879?t\\\\par' | head -c " + size +
+          "; printf '}'; } | " + tool + " extract >/dev/null",
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const long peak = PeakKilobytesOf(command);
+    EXPECT_GT(peak, 0) << "the command failed";
+    EXPECT_LT(peak, 16 * 1024);
+  }
+}
+
+}  // namespace
+#endif

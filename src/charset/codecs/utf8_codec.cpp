@@ -12,9 +12,10 @@ int Utf8Codec::EncodeChar(ByteSink& sink, RepCode code, int& written) {
 
 int Utf8Codec::DecodeWide(ByteSource& source, RepCode& code, RepCode& low, int& consumed) {
   low = NoChar;
+  consumed = 0;
   uint8_t b0 = 0;
-  if (source.PeekByte(b0) == 0 || b0 < 0xF0 || b0 > 0xF4) return Decode(source, code, consumed);
-  source.GetByte(b0);
+  if (source.GetByte(b0) == 0) return 0;
+  if (b0 < 0xF0 || b0 > 0xF4) return DecodeAfterLead(source, b0, code, consumed);
   consumed = 1;
   uint32_t codePoint = b0 & 0x07;
   for (int k = 1; k < 4; ++k) {

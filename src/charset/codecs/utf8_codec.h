@@ -47,6 +47,23 @@ class Utf8Codec final : public Ucs2Codec {
     consumed = 0;
     uint8_t b0 = 0;
     if (source.GetByte(b0) == 0) return 0;
+    return DecodeAfterLead(source, b0, code, consumed);
+  }
+  template <class Sink>
+  int Encode(Sink& sink, RepCode code, int& written) {
+    return PutUtf8(sink, UnitOf(code), written);
+  }
+
+  // As DecodeChar, and a well-formed four-byte form gives the high surrogate of its character
+  // in code and the low one in low (NoChar after any other character).
+  int DecodeWide(ByteSource& source, RepCode& code, RepCode& low, int& consumed);
+
+ private:
+  static bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+  // The rest of Decode once the first byte b0 is read.
+  template <class Source>
+  int DecodeAfterLead(Source& source, uint8_t b0, RepCode& code, int& consumed) {
     consumed = 1;
     uint16_t unit = 0;
     if (b0 < 0x80) {
@@ -88,17 +105,6 @@ class Utf8Codec final : public Ucs2Codec {
     code = LookUp(unit);
     return 1;
   }
-  template <class Sink>
-  int Encode(Sink& sink, RepCode code, int& written) {
-    return PutUtf8(sink, UnitOf(code), written);
-  }
-
-  // As DecodeChar, and a well-formed four-byte form gives the high surrogate of its character
-  // in code and the low one in low (NoChar after any other character).
-  int DecodeWide(ByteSource& source, RepCode& code, RepCode& low, int& consumed);
-
- private:
-  static bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 };
 
 }  // namespace lorvex
