@@ -114,8 +114,8 @@ class Conversion final {
       } else {
         ConvertRun();
       }
-    } else if (reader_.destination() == RtfDestination::FontEntry && token.kind == TokenKind::Text &&
-               IsConvertedCodePage(reader_.codePage())) {
+    } else if (reader_.destination() == RtfDestination::FontEntry &&
+               token.kind == TokenKind::Text && IsConvertedCodePage(reader_.codePage())) {
       RewriteFontName(fontMap_);
     } else if (RewriteFontCharset(fontMap_)) {
       // Written with the target's character set.

@@ -5,9 +5,8 @@
 #include <utility>
 
 #include "charset/codec_set.h"
-#include "charset/codecs/cp1258_codec.h"
-#include "charset/codecs/double_byte_codec.h"
 #include "charset/codecs/hex_escape_codec.h"
+#include "charset/codecs/letter_mark_codec.h"
 #include "charset/codecs/ncr_dec_codec.h"
 #include "charset/codecs/ncr_hex_codec.h"
 #include "charset/codecs/single_byte_codec.h"
@@ -51,7 +50,7 @@ bool MakeUniComp(CodecSet&, CodecSlot& slot) {
 }
 
 bool MakeCp1258(CodecSet&, CodecSlot& slot) {
-  return Make<Cp1258Codec>(slot, Cp1258Table.data(), Cp1258AltTable.data());
+  return Make<LetterMarkCodec>(slot, Cp1258Table.data(), Cp1258AltTable.data());
 }
 
 bool MakeViqr(CodecSet& set, CodecSlot& slot) {
@@ -79,7 +78,7 @@ bool MakeSingleByte(CodecSet&, CodecSlot& slot) {
 template <int k>
 bool MakeDoubleByte(CodecSet&, CodecSlot& slot) {
   static_assert(k >= 0 && k < kDoubleByteCharsets);
-  return Make<DoubleByteCodec>(slot, &DoubleByteTables[k * kRepertoireSize]);
+  return Make<LetterMarkCodec>(slot, &DoubleByteTables[k * kRepertoireSize]);
 }
 
 constexpr FontTable kNoFonts{nullptr, 0};
@@ -133,15 +132,14 @@ constexpr CharsetInfo kCharsetTable[kCharsetCount] = {
 };
 // clang-format on
 
-
 namespace {
 
 // Every charset id of lorvex.h, each once.
 constexpr CharsetId kHeaderIds[] = {
-    LORVEX_UNICODE, LORVEX_UTF8,   LORVEX_NCR_DEC, LORVEX_NCR_HEX,    LORVEX_UNI_COMP,
-    LORVEX_WINCP_1258, LORVEX_HEX_ESCAPE, LORVEX_VIQR, LORVEX_UVIQR, LORVEX_TCVN3,
-    LORVEX_VPS,     LORVEX_VISCII, LORVEX_BKHCM1,  LORVEX_VIETWARE_F, LORVEX_VNI,
-    LORVEX_BKHCM2,  LORVEX_VIETWARE_X};
+    LORVEX_UNICODE,    LORVEX_UTF8,       LORVEX_NCR_DEC, LORVEX_NCR_HEX,    LORVEX_UNI_COMP,
+    LORVEX_WINCP_1258, LORVEX_HEX_ESCAPE, LORVEX_VIQR,    LORVEX_UVIQR,      LORVEX_TCVN3,
+    LORVEX_VPS,        LORVEX_VISCII,     LORVEX_BKHCM1,  LORVEX_VIETWARE_F, LORVEX_VNI,
+    LORVEX_BKHCM2,     LORVEX_VIETWARE_X};
 
 constexpr bool InIdOrder() {
   for (int i = 1; i < kCharsetCount; ++i) {
@@ -171,16 +169,14 @@ constexpr auto kSlotOfId = [] {
     signed char slot[kHighestId + 1];
   } map{};
   for (auto& s : map.slot) s = -1;
-  for (int i = 0; i < kCharsetCount; ++i) map.slot[kCharsetTable[i].id] = static_cast<signed char>(i);
+  for (int i = 0; i < kCharsetCount; ++i)
+    map.slot[kCharsetTable[i].id] = static_cast<signed char>(i);
   return map;
 }();
 
 }  // namespace
 
-
-int CharsetSlot(CharsetId id) {
-  return id >= 0 && id <= kHighestId ? kSlotOfId.slot[id] : -1;
-}
+int CharsetSlot(CharsetId id) { return id >= 0 && id <= kHighestId ? kSlotOfId.slot[id] : -1; }
 
 const CharsetInfo* FindCharset(CharsetId id) {
   const int slot = CharsetSlot(id);

@@ -35,8 +35,8 @@ struct CharsetInfo {
   const char* description;  // what its bytes are, for a listing
   CharsetFamily family;
   CodecFactory makeCodec;
-  FontTable fonts;   // the known fonts of its family; none for a charset without a table
-  int fcharset;      // the \fcharset written for every font entry of a document converted to it
+  FontTable fonts;  // the known fonts of its family; none for a charset without a table
+  int fcharset;     // the \fcharset written for every font entry of a document converted to it
   bool joinsAcrossFormatting;  // a character's parts may be split over formatting
 };
 

@@ -33,7 +33,6 @@ class CodecSet final {
   const VowelFlags& Vowels() const { return vowels_; }
 
  private:
-
   CodecSlot slots_[kCharsetCount];
   CodecSettings settings_;
   // The VIQR decoder's URL and e-mail guard, and the letters that take VIQR marks.

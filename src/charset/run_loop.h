@@ -8,8 +8,7 @@
 
 #include "charset/charset_codec.h"
 #include "charset/codec_settings.h"
-#include "charset/codecs/cp1258_codec.h"
-#include "charset/codecs/double_byte_codec.h"
+#include "charset/codecs/letter_mark_codec.h"
 #include "charset/codecs/single_byte_codec.h"
 #include "charset/codecs/ucs2_codec.h"
 #include "charset/codecs/uni_comp_codec.h"
@@ -17,7 +16,6 @@
 #include "charset/transcode.h"
 
 namespace lorvex {
-
 
 // Calls the operations of the exact class Codec without the virtual dispatch, which costs about
 // as much as converting the character; on a final stream class the stream calls inline too.
@@ -113,8 +111,8 @@ struct RunLoops {
 
 // The classes of the charsets most converted, and of the driver's decoder of Unicode text.
 template <class Source, class Sink>
-using HotRunLoops = RunLoops<Source, Sink, SingleByteCodec, DoubleByteCodec, Cp1258Codec, Ucs2Codec,
-                             Utf8Codec, UniCompCodec>;
+using HotRunLoops =
+    RunLoops<Source, Sink, SingleByteCodec, LetterMarkCodec, Ucs2Codec, Utf8Codec, UniCompCodec>;
 
 // TranscodeRun over streams of the exact classes Source and Sink (final classes, whose reads and
 // writes then inline into the loop).

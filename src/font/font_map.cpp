@@ -33,8 +33,8 @@ constexpr int kFontNameBytes = 99;
 constexpr int kCharsetLookaheadTokens = 1024;
 
 bool IsFontNameText(const RtfReader& reader) {
-  return reader.destination() == RtfDestination::FontEntry && reader.token().kind == TokenKind::Text &&
-         reader.token().unit != ';' && !reader.inBinary();
+  return reader.destination() == RtfDestination::FontEntry &&
+         reader.token().kind == TokenKind::Text && reader.token().unit != ';' && !reader.inBinary();
 }
 
 // A name that neither table lists (Symbol, Wingdings, ...): the font's text is not Vietnamese.
@@ -62,8 +62,8 @@ bool EntryNamesUnlistedFont(const FontMapContext& context) {
       continue;
     }
     if (length > 0) break;  // the name's run has ended
-    if (reader.destination() == RtfDestination::FontEntry && reader.token().kind == TokenKind::Text &&
-        reader.token().unit == ';') {
+    if (reader.destination() == RtfDestination::FontEntry &&
+        reader.token().kind == TokenKind::Text && reader.token().unit == ';') {
       break;
     }
     if (reader.token().kind == TokenKind::GroupOpen) ++depth;

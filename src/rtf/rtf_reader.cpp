@@ -103,8 +103,7 @@ void FontCodePageTable::Clear() {
 // A document may nest millions of groups: every byte here is paid once per open group.
 static_assert(sizeof(RtfReader::GroupState) <= 16, "the group state is kept small");
 
-RtfReader::RtfReader(ByteSource& source)
-    : source_(source), hexByteRow_(FindKeyword("'", 1)) {}
+RtfReader::RtfReader(ByteSource& source) : source_(source), hexByteRow_(FindKeyword("'", 1)) {}
 
 int RtfReader::ReadByte(uint8_t& out) {
   if (pushBackCount_ > 0) {
@@ -169,7 +168,8 @@ int RtfReader::NextToken() {
 }
 
 void RtfReader::ReadByteImage() {
-  if (group_.destination != RtfDestination::Normal || group_.inBinary || group_.codePage != 1252) return;
+  if (group_.destination != RtfDestination::Normal || group_.inBinary || group_.codePage != 1252)
+    return;
   int byte = -1;
   if (token_.kind == TokenKind::Text && token_.isUnicode) {
     byte = UnicodeImageByte(token_.unit, token_.byteValue);

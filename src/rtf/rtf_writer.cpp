@@ -121,7 +121,8 @@ int RtfWriter::WriteToken(const RtfToken& token) {
     case TokenKind::GroupClose:
       lastKind_ = 3;
       spaceWritten_ = 0;
-      result = sink_.PutByte(token.kind == TokenKind::GroupOpen ? '{' : '}') ? WriteOk : WriteFailed;
+      result =
+          sink_.PutByte(token.kind == TokenKind::GroupOpen ? '{' : '}') ? WriteOk : WriteFailed;
       break;
     case TokenKind::None:
       break;

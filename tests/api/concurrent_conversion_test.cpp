@@ -46,7 +46,8 @@ ExportRun StreamConvert(const std::string& rtf, int source, int target, int font
     std::fflush(out);
     std::rewind(out);
     char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) run.output.append(buffer, n);
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+      run.output.append(buffer, n);
   }
   if (in != nullptr) std::fclose(in);
   if (out != nullptr) std::fclose(out);

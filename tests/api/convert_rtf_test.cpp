@@ -263,8 +263,8 @@ TEST(ConvertRtfDeathTest, ConvertsWithoutInitLorvex) {
         unsigned char output[256] = {};
         int inputLength = -1;
         int outputSize = sizeof output;
-        const int result = RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input, output,
-                                         &inputLength, &outputSize, 0);
+        const int result = RtfMemConvert(LORVEX_TCVN3, LORVEX_UNICODE, input, output, &inputLength,
+                                         &outputSize, 0);
         const std::string text(reinterpret_cast<char*>(output));
         std::exit(result == LORVEX_OK &&
                           text == R"({\rtf1{\fonttbl{\f0 Times New Roman;}}\f0 \'e1})"

@@ -1,9 +1,8 @@
-#include "charset/codecs/cp1258_codec.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "charset/codecs/letter_mark_codec.h"
 #include "charset/tables/code_tables.h"
 #include "testing/codec_runs.h"
 #include "testing/vector_streams.h"
@@ -20,10 +19,10 @@ std::string FormBytes(uint16_t form) {
   return s;
 }
 
-Cp1258Codec MakeCodec() { return Cp1258Codec(Cp1258Table.data(), Cp1258AltTable.data()); }
+LetterMarkCodec MakeCodec() { return LetterMarkCodec(Cp1258Table.data(), Cp1258AltTable.data()); }
 
 TEST(Cp1258CodecTest, EveryRowEncodesToItsFormAndBothFormsDecodeBack) {
-  Cp1258Codec codec = MakeCodec();
+  LetterMarkCodec codec = MakeCodec();
   for (int r = 0; r < kRepertoireSize; ++r) {
     SCOPED_TRACE(r);
     const std::string form = FormBytes(Cp1258Table[r]);
@@ -54,7 +53,7 @@ const Cp1258Case kCases[] = {
 };
 
 TEST(Cp1258CodecTest, DecodesTableOfCases) {
-  Cp1258Codec codec = MakeCodec();
+  LetterMarkCodec codec = MakeCodec();
   for (const Cp1258Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DecodeRun(codec, c.bytes).codes, c.codes);
@@ -62,7 +61,7 @@ TEST(Cp1258CodecTest, DecodesTableOfCases) {
 }
 
 TEST(Cp1258CodecTest, WritesOnlyTheMainFormsAndGuardsItsBytes) {
-  Cp1258Codec codec = MakeCodec();
+  LetterMarkCodec codec = MakeCodec();
   EXPECT_EQ(EncodeRun(codec, {RepBase + 2, RepBase + 195}), "\x41\xEC\x8A");
   // 0xC1 is read as Á and 0xEC as a tone, so neither may pass as a plain byte.
   EXPECT_EQ(EncodeRun(codec, {0xC1, 0xEC, 0xA9, 0x4E2D}), "##\xA9#");

@@ -34,10 +34,7 @@ TEST(GroupStackTest, ThawGivesBackWhatALookaheadPoppedAndOverwrote) {
     std::vector<int> moves;  // n > 0: push n values; n < 0: pop -n
   };
   const Case kCases[] = {
-      {5, {-3, 2, -2, -1, 1}},
-      {5, {-5, 3}},
-      {5, {4, -6, 2}},
-      {0, {3, -3}},
+      {5, {-3, 2, -2, -1, 1}},          {5, {-5, 3}}, {5, {4, -6, 2}}, {0, {3, -3}},
       {4100, {-4099, 5000, -5001, 10}},
   };
   for (const Case& c : kCases) {

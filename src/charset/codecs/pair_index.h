@@ -1,5 +1,5 @@
 // The sorted form-to-row index of the letter-plus-mark codecs, searched by bisection, and the
-// decoding and encoding steps that DoubleByteCodec and Cp1258Codec share.
+// decoding and encoding steps of LetterMarkCodec.
 #ifndef LORVEX_CHARSET_CODECS_PAIR_INDEX_H_
 #define LORVEX_CHARSET_CODECS_PAIR_INDEX_H_
 

@@ -1,11 +1,16 @@
 // Repertoire index of the unaccented letter of the same case; the Windows-1252 characters
 // map to themselves.
+#include <iterator>
+
 #include "charset/tables/code_tables.h"
 
 namespace lorvex {
 
 // clang-format off
-const int32_t AccentStripTable[kRepertoireSize] = {
+namespace {
+
+// Written without a bound, so that a row too many or too few fails to compile.
+constexpr int32_t kRows[] = {
     /* 000 A */ 0,
     /* 001 a */ 1,
     /* 002 Á */ 0,
@@ -220,6 +225,11 @@ const int32_t AccentStripTable[kRepertoireSize] = {
     /* 211 ž */ 211,
     /* 212 Ÿ */ 212,
 };
+static_assert(std::size(kRows) == kRepertoireSize, "one row per repertoire character");
+
+}  // namespace
+
+const int32_t (&AccentStripTable)[kRepertoireSize] = kRows;
 // clang-format on
 
 }  // namespace lorvex

@@ -18,7 +18,7 @@ constexpr uint16_t Pair(uint8_t first, uint8_t second) {
 }
 
 // UTF-16 unit of each repertoire character.
-extern const uint16_t Repertoire[kRepertoireSize];
+extern const uint16_t (&Repertoire)[kRepertoireSize];
 // Byte of each character per one-byte charset; table of id k starts at (k - 20) * 213. 0 = none.
 extern const std::array<uint8_t, kSingleByteCharsets * kRepertoireSize> SingleByteTables;
 // One-byte form (< 0x100) or Pair() form per letter-plus-mark charset; id k at (k - 40) * 213.
@@ -27,11 +27,11 @@ extern const std::array<uint16_t, kDoubleByteCharsets * kRepertoireSize> DoubleB
 extern const std::array<uint16_t, kRepertoireSize> Cp1258Table;
 extern const std::array<uint16_t, kRepertoireSize> Cp1258AltTable;
 // First unit in the low 16 bits, combining tone mark (or 0) in the high 16 bits.
-extern const uint32_t UniCompTable[kRepertoireSize];
+extern const uint32_t (&UniCompTable)[kRepertoireSize];
 // VIQR spelling, one to three bytes, low byte first, zero-terminated.
-extern const uint32_t ViqrTable[kRepertoireSize];
+extern const uint32_t (&ViqrTable)[kRepertoireSize];
 // Repertoire index of the unaccented letter of the same case.
-extern const int32_t AccentStripTable[kRepertoireSize];
+extern const int32_t (&AccentStripTable)[kRepertoireSize];
 
 }  // namespace lorvex
 

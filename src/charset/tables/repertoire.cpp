@@ -1,11 +1,16 @@
 // The 213 characters of the conversion pivot: the Vietnamese letters in upper/lower pairs,
 // each vowel followed by its toned forms (acute, grave, hook above, tilde, dot below), then the
 // printable Windows-1252 characters of 0x80-0x9F in byte order.
+#include <iterator>
+
 #include "charset/tables/code_tables.h"
 
 namespace lorvex {
 
-const uint16_t Repertoire[kRepertoireSize] = {
+namespace {
+
+// Written without a bound, so that a row too many or too few fails to compile.
+constexpr uint16_t kRows[] = {
     /* 000 A */ 0x0041,
     /* 001 a */ 0x0061,
     /* 002 Á */ 0x00C1,
@@ -220,5 +225,10 @@ const uint16_t Repertoire[kRepertoireSize] = {
     /* 211 ž */ 0x017E,
     /* 212 Ÿ */ 0x0178,
 };
+static_assert(std::size(kRows) == kRepertoireSize, "one row per repertoire character");
+
+}  // namespace
+
+const uint16_t (&Repertoire)[kRepertoireSize] = kRows;
 
 }  // namespace lorvex

@@ -1,5 +1,7 @@
 // Composite Unicode form of each repertoire character: the letter without its tone, then
 // the combining tone mark (U+0301, U+0300, U+0309, U+0303, U+0323) where it has one.
+#include <iterator>
+
 #include "charset/tables/code_tables.h"
 
 namespace lorvex {
@@ -9,7 +11,10 @@ constexpr uint32_t Units(uint32_t first, uint32_t second) { return first | (seco
 }  // namespace
 
 // clang-format off
-const uint32_t UniCompTable[kRepertoireSize] = {
+namespace {
+
+// Written without a bound, so that a row too many or too few fails to compile.
+constexpr uint32_t kRows[] = {
     /* 000 A */ 0x0041,
     /* 001 a */ 0x0061,
     /* 002 Á */ Units(0x0041, 0x0301),
@@ -224,6 +229,11 @@ const uint32_t UniCompTable[kRepertoireSize] = {
     /* 211 ž */ 0x017E,
     /* 212 Ÿ */ 0x0178,
 };
+static_assert(std::size(kRows) == kRepertoireSize, "one row per repertoire character");
+
+}  // namespace
+
+const uint32_t (&UniCompTable)[kRepertoireSize] = kRows;
 // clang-format on
 
 }  // namespace lorvex

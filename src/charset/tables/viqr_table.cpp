@@ -1,6 +1,8 @@
 // VIQR spelling of each repertoire character: base letter, then the modifier (^ ( +), then
 // the tone mark (' ` ? ~ .); the Windows-1252 characters are their own byte. Packed low byte
 // first.
+#include <iterator>
+
 #include "charset/tables/code_tables.h"
 
 namespace lorvex {
@@ -14,7 +16,10 @@ constexpr uint32_t Spell(const char* s) {
 }  // namespace
 
 // clang-format off
-const uint32_t ViqrTable[kRepertoireSize] = {
+namespace {
+
+// Written without a bound, so that a row too many or too few fails to compile.
+constexpr uint32_t kRows[] = {
     /* 000 A */ Spell("A"),
     /* 001 a */ Spell("a"),
     /* 002 Á */ Spell("A'"),
@@ -229,6 +234,11 @@ const uint32_t ViqrTable[kRepertoireSize] = {
     /* 211 ž */ Spell("\x9E"),
     /* 212 Ÿ */ Spell("\x9F"),
 };
+static_assert(std::size(kRows) == kRepertoireSize, "one row per repertoire character");
+
+}  // namespace
+
+const uint32_t (&ViqrTable)[kRepertoireSize] = kRows;
 // clang-format on
 
 }  // namespace lorvex

@@ -1,7 +1,7 @@
 // Codec of the charsets that write a toned letter as its base letter byte and a mark byte:
-// VNI, BKHCM2, VIETWARE-X.
-#ifndef LORVEX_CHARSET_CODECS_DOUBLE_BYTE_CODEC_H_
-#define LORVEX_CHARSET_CODECS_DOUBLE_BYTE_CODEC_H_
+// VNI, BKHCM2, VIETWARE-X, and Windows-1258, which also has precomposed bytes for some letters.
+#ifndef LORVEX_CHARSET_CODECS_LETTER_MARK_CODEC_H_
+#define LORVEX_CHARSET_CODECS_LETTER_MARK_CODEC_H_
 
 #include <array>
 #include <cstdint>
@@ -12,10 +12,12 @@
 
 namespace lorvex {
 
-class DoubleByteCodec final : public CharsetCodec {
+class LetterMarkCodec final : public CharsetCodec {
  public:
-  // table: the charset's 213 forms (one byte, or first byte low and mark byte high), not owned.
-  explicit DoubleByteCodec(const uint16_t* table);
+  // table: the charset's 213 forms (one byte, or first byte low and mark byte high), written
+  // and read; altTable, where a row differs from table, a second form that is also read. Neither
+  // is owned; altTable may be null.
+  explicit LetterMarkCodec(const uint16_t* table, const uint16_t* altTable = nullptr);
 
   void BeginDecode() override {}
   void BeginEncode() override {}
@@ -26,7 +28,7 @@ class DoubleByteCodec final : public CharsetCodec {
   // The same for a known stream class, whose calls then need no virtual dispatch.
   template <class Source>
   int Decode(Source& source, RepCode& code, int& consumed) {
-    return DecodeLetterMark(byteToRow_.data(), pairIndex_.data(), kRepertoireSize, source, code,
+    return DecodeLetterMark(byteToRow_.data(), pairIndex_.data(), pairCount_, source, code,
                             consumed);
   }
   template <class Sink>
@@ -36,10 +38,11 @@ class DoubleByteCodec final : public CharsetCodec {
 
  private:
   std::array<uint16_t, 256> byteToRow_;  // 0 none, repertoire index + 1, or kMarkByte
-  std::array<PairEntry, kRepertoireSize> pairIndex_;
+  std::array<PairEntry, 2 * kRepertoireSize> pairIndex_;  // every form read, sorted
   const uint16_t* table_;
+  int pairCount_;
 };
 
 }  // namespace lorvex
 
-#endif  // LORVEX_CHARSET_CODECS_DOUBLE_BYTE_CODEC_H_
+#endif  // LORVEX_CHARSET_CODECS_LETTER_MARK_CODEC_H_

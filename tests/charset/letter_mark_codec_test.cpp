@@ -1,4 +1,4 @@
-#include "charset/codecs/double_byte_codec.h"
+#include "charset/codecs/letter_mark_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ class DoubleByteCodecTest : public ::testing::TestWithParam<DoubleByteCharset> {
 
 TEST_P(DoubleByteCodecTest, EveryRowEncodesToItsFormAndDecodesBack) {
   const uint16_t* table = TableOf(GetParam().table);
-  DoubleByteCodec codec(table);
+  LetterMarkCodec codec(table);
   for (int r = 0; r < kRepertoireSize; ++r) {
     SCOPED_TRACE(r);
     const std::string form = FormBytes(table[r]);
@@ -61,7 +61,7 @@ TEST_P(DoubleByteCodecTest, EveryRowEncodesToItsFormAndDecodesBack) {
 // A mark byte alone stands for nothing; a letter cut off from its mark is the base letter.
 TEST_P(DoubleByteCodecTest, SplitTwoByteFormsGiveBaseLetterAndNoChar) {
   const uint16_t* table = TableOf(GetParam().table);
-  DoubleByteCodec codec(table);
+  LetterMarkCodec codec(table);
   for (int r = 0; r < kRepertoireSize; ++r) {
     if (table[r] <= 0xFF) continue;
     SCOPED_TRACE(r);
@@ -81,7 +81,7 @@ TEST_P(DoubleByteCodecTest, SplitTwoByteFormsGiveBaseLetterAndNoChar) {
 
 TEST_P(DoubleByteCodecTest, PlainCodesPassOnlyWhereTheByteIsNeitherCharacterNorMark) {
   const uint16_t* table = TableOf(GetParam().table);
-  DoubleByteCodec codec(table);
+  LetterMarkCodec codec(table);
   std::set<int> used;
   for (int r = 0; r < kRepertoireSize; ++r) used.insert(table[r] > 0xFF ? table[r] >> 8 : table[r]);
   for (int code = 1; code < 256; ++code) {
@@ -112,7 +112,7 @@ const VniCase kVniCases[] = {
 };
 
 TEST(DoubleByteCodecTest, DecodesVniTableOfCases) {
-  DoubleByteCodec codec(TableOf(0));
+  LetterMarkCodec codec(TableOf(0));
   for (const VniCase& c : kVniCases) {
     SCOPED_TRACE(c.name);
     auto got = DecodeRun(codec, c.bytes);
@@ -122,7 +122,7 @@ TEST(DoubleByteCodecTest, DecodesVniTableOfCases) {
 }
 
 TEST(DoubleByteCodecTest, ReportsARefusedSecondByte) {
-  DoubleByteCodec codec(TableOf(0));
+  LetterMarkCodec codec(TableOf(0));
   testing::VectorByteSink sink(1);
   int written = 0;
   EXPECT_EQ(codec.EncodeChar(sink, RepBase + 2, written), 0);
