@@ -154,7 +154,9 @@ class Conversion final {
     textSink_.rtfCharset = targetInfo_.fcharset;
 
     CodecSettings runSettings = settings_;
-    if (reader_.fontCaps()) runSettings.ToUpper = 1;
+    if (reader_.fontCaps() && reader_.destination() == RtfDestination::Normal) {
+      runSettings.ToUpper = 1;
+    }
     if (loop_ == RunLoopKind::Direct) {
       TranscodeRunOver(*decoder, targetCodec_, textSource_, textSink_, runSettings);
     } else {

@@ -14,11 +14,12 @@
 
 namespace lorvex {
 
-// Text of the document body in a code page whose text the conversion converts (the reader's
-// current token; raw \bin data is never text of a run).
+// Text of the document body, or of a document property (\title, ...), in a code page whose
+// text the conversion converts (the reader's current token; raw \bin data is never text of a run).
 inline int IsConvertibleText(const RtfReader& reader) {
-  if (reader.token().kind != TokenKind::Text || reader.destination() != RtfDestination::Normal ||
-      reader.inBinary()) {
+  if (reader.token().kind != TokenKind::Text || reader.inBinary() ||
+      (reader.destination() != RtfDestination::Normal &&
+       reader.destination() != RtfDestination::InfoText)) {
     return 0;
   }
   return IsConvertedCodePage(reader.codePage());

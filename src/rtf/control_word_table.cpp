@@ -12,12 +12,12 @@ namespace lorvex {
 
 const ControlWordRow ControlWordTable[] = {
     //        name        default  kind         code
-    /* 00 */ {"author", 0, Destination, kDestinationSkip},
+    /* 00 */ {"author", 0, Destination, kDestinationInfoText},
     /* 01 */ {"buptim", 0, Destination, kDestinationSkip},
     /* 02 */ {"colortbl", 0, Destination, kDestinationSkip},
-    /* 03 */ {"comment", 0, Destination, kDestinationSkip},
+    /* 03 */ {"comment", 0, Destination, kDestinationInfoText},
     /* 04 */ {"creatim", 0, Destination, kDestinationSkip},
-    /* 05 */ {"doccomm", 0, Destination, kDestinationSkip},
+    /* 05 */ {"doccomm", 0, Destination, kDestinationInfoText},
     /* 06 */ {"fonttbl", 0, Destination, kDestinationFontTable},
     /* 07 */ {"f", 0, Destination, kDestinationFont},
     /* 08 */ {"af", 0, Special, kSpecialAssociatedFont},
@@ -26,18 +26,18 @@ const ControlWordRow ControlWordTable[] = {
     /* 11 */ {"ftncn", 0, Destination, kDestinationSkip},
     /* 12 */ {"ftnsep", 0, Destination, kDestinationSkip},
     /* 13 */ {"ftnsepc", 0, Destination, kDestinationSkip},
-    /* 14 */ {"info", 0, Destination, kDestinationSkip},
-    /* 15 */ {"keywords", 0, Destination, kDestinationSkip},
-    /* 16 */ {"operator", 0, Destination, kDestinationSkip},
+    /* 14 */ {"info", 0, Destination, kDestinationInfo},
+    /* 15 */ {"keywords", 0, Destination, kDestinationInfoText},
+    /* 16 */ {"operator", 0, Destination, kDestinationInfoText},
     /* 17 */ {"pict", 0, Destination, kDestinationSkip},
     /* 18 */ {"printim", 0, Destination, kDestinationSkip},
     /* 19 */ {"private1", 0, Destination, kDestinationSkip},
     /* 20 */ {"revtim", 0, Destination, kDestinationSkip},
     /* 21 */ {"rxe", 0, Destination, kDestinationSkip},
     /* 22 */ {"stylesheet", 0, Destination, kDestinationSkip},
-    /* 23 */ {"subject", 0, Destination, kDestinationSkip},
+    /* 23 */ {"subject", 0, Destination, kDestinationInfoText},
     /* 24 */ {"tc", 0, Destination, kDestinationSkip},
-    /* 25 */ {"title", 0, Destination, kDestinationSkip},
+    /* 25 */ {"title", 0, Destination, kDestinationInfoText},
     /* 26 */ {"txe", 0, Destination, kDestinationSkip},
     /* 27 */ {"xe", 0, Destination, kDestinationSkip},
     /* 28 */ {"userprops", 0, Destination, kDestinationUserProps},
@@ -66,8 +66,12 @@ const ControlWordRow ControlWordTable[] = {
     /* 51 */ {"}", 0, Literal, 125},
     /* 52 */ {"\\", 0, Literal, 92},
     /* 53 */ {"uc", 1, Special, kSpecialUnicodeSkip},
+    /* 54 */ {"manager", 0, Destination, kDestinationInfoText},
+    /* 55 */ {"company", 0, Destination, kDestinationInfoText},
+    /* 56 */ {"category", 0, Destination, kDestinationInfoText},
+    /* 57 */ {"hlinkbase", 0, Destination, kDestinationInfoText},
 };
-static_assert(std::size(ControlWordTable) == 54);
+static_assert(std::size(ControlWordTable) == 58);
 
 const int kControlWordCount = static_cast<int>(std::size(ControlWordTable));
 

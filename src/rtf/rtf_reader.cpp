@@ -351,6 +351,14 @@ int RtfReader::ApplyDestination(int code, int n) {
     case kDestinationUserProps:
       group_.destination = RtfDestination::UserProps;
       break;
+    case kDestinationInfo:
+      group_.destination = RtfDestination::Info;
+      break;
+    case kDestinationInfoText:
+      // Outside \info (a \comment annotation, say) the group is not text.
+      group_.destination = group_.destination == RtfDestination::Info ? RtfDestination::InfoText
+                                                                      : RtfDestination::Skipped;
+      break;
     default:
       break;
   }

@@ -16,7 +16,9 @@ enum class RtfDestination : uint8_t {
   Skipped = 1,
   FontTable = 2,
   FontEntry = 3,
-  UserProps = 4
+  UserProps = 4,
+  Info = 5,      // \info outside its text properties: dates and numbers
+  InfoText = 6,  // the text of a document property (\title, \author, ...)
 };
 
 // Reader results.

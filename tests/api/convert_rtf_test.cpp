@@ -89,7 +89,17 @@ const ConvertCase kConvertCases[] = {
     {"uc2_written_as_uc1", LORVEX_UNICODE, LORVEX_UNICODE, 0, R"({\rtf1\uc2 \u7879??t})",
      R"({\rtf1\uc1 \u7879\'3ft})"},
     {"uc_in_skipped_group_kept_with_its_fallbacks", LORVEX_UNICODE, LORVEX_UNICODE, 0,
-     R"({\rtf1{\info{\title \uc2\u7879??}}x})", R"({\rtf1{\info{\title \uc2\u7879??}}x})"},
+     R"({\rtf1{\xe \uc2\u7879??}x})", R"({\rtf1{\xe \uc2\u7879??}x})"},
+    {"info_text_converted_dates_kept", LORVEX_TCVN3, LORVEX_UNICODE, 0,
+     R"({\rtf1{\info{\title B\'b8o c\'b8o n\'a8m}{\*\company C\'abng ty}{\creatim\yr2024\mo3})"
+     R"({\nofpages2}}x})",
+     R"({\rtf1{\info{\title B\'e1o c\'e1o n\u259\'3fm}{\*\company C\'f4ng ty})"
+     R"({\creatim\yr2024\mo3}{\nofpages2}}x})"},
+    {"info_properties_each_converted", LORVEX_VNI, LORVEX_UNICODE, 0,
+     R"({\rtf1{\info{\author Vie\'e4t}{\operator Vie\'e4t}{\keywords Vie\'e4t}}})",
+     R"({\rtf1{\info{\author Vi\u7879\'3ft}{\operator Vi\u7879\'3ft}{\keywords Vi\u7879\'3ft}}})"},
+    {"comment_outside_info_is_not_text", LORVEX_TCVN3, LORVEX_UNICODE, 0,
+     R"({\rtf1{\comment \'b8}})", R"({\rtf1{\comment \'b8}})"},
 
     // Characters split by formatting.
     {"uni_comp_join_across_group", LORVEX_UNI_COMP, LORVEX_UNICODE, 0, R"({\rtf1 a{\b \u769?}})",

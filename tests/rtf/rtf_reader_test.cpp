@@ -180,8 +180,8 @@ const TokenCase kTokenCases[] = {
      {"{", "word * #32", "word fonttbl #6 sp @T", "text x @T", "}"}},
     {"skipped_group_ignores_specials",
      1,
-     "{\\info\\u7843?\\'e2}",
-     {"{", "word info #14 @S", "word u 7843 #34 @S", "text ? @S", "word ' #33 @S", "text e @S",
+     "{\\xe\\u7843?\\'e2}",
+     {"{", "word xe #27 @S", "word u 7843 #34 @S", "text ? @S", "word ' #33 @S", "text e @S",
       "text 2 @S", "}"}},
     {"userprops", 0, "{\\userprops a}", {"{", "word userprops #28 sp @U", "text a @U", "}"}},
 };
@@ -410,8 +410,8 @@ TEST(RtfReaderTest, TokenStartIsTheOffsetOfEachTokensFirstByte) {
 }
 
 TEST(RtfReaderTest, RestoreReturnsToTheSnapshotAfterGroupsOpenAndClose) {
-  ReaderFixture f("{\\f1{\\info A}{{x}}}");
-  f.Skip(5);  // standing on "A" inside \info
+  ReaderFixture f("{\\f1{\\xe A}{{x}}}");
+  f.Skip(5);  // standing on "A" inside \xe
   ASSERT_EQ(f.reader.token().kind, TokenKind::Text);
   const int64_t start = f.reader.tokenStart();
   ASSERT_EQ(f.reader.Snapshot(), 1);
