@@ -106,7 +106,9 @@ class Detector final {
       TakeEntryToken();
       return;
     }
-    if (inFontTable_) return;  // a group inside an entry ({\*\panose ...}) names nothing
+    // Within the font table only entries name fonts; a group inside one ({\*\panose ...}) does not
+    // end it.
+    if (inFontTable_) return;
     EndEntry();
     if (token.kind == TokenKind::Text && destination == RtfDestination::Normal &&
         !reader_.inBinary()) {
