@@ -102,7 +102,8 @@ OptionParser::Handler CharsetOption(const char* option, int& id) {
     int known = 0;
     for (const IconvName& name : kIconvNames) {
       // A name that iconv knows but this tool does not: say what iconv means by it.
-      if (EqualsIgnoringCase(name.name, std::strlen(name.name), text) && !ParseCharset(text, known)) {
+      if (EqualsIgnoringCase(name.name, std::strlen(name.name), text) &&
+          !ParseCharset(text, known)) {
         error += ": " + std::string(name.difference);
       }
     }

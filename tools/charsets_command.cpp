@@ -49,8 +49,8 @@ int RunCharsets(int argc, char** argv) {
   std::printf("\nNames that iconv knows too:\n");
   for (int i = 0; i < kIconvNameCount; ++i) {
     const IconvName& name = kIconvNames[i];
-    std::printf("  %-13s %s%s\n", name.name, name.same ? "the same in iconv" : "differs: ",
-                name.difference);
+    std::printf("  %-13s %s%s\n", name.name,
+                name.same ? "the same in iconv" : "differs: ", name.difference);
   }
   return kExitOk;
 }

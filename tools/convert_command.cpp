@@ -16,6 +16,7 @@
 #include "batch_runner.h"
 #include "charset_names.h"
 #include "commands.h"
+#include "file_safety.h"
 #include "lorvex.h"
 #include "office_bridge.h"
 #include "option_parser.h"
@@ -47,6 +48,8 @@ const char kConvertUsage[] =
     "  --to CHARSET         the charset to convert to\n"
     "  -o, --output OUT     write the one converted document to OUT\n"
     "  --in-place           replace each FILE by its conversion\n"
+    "  --follow-symlinks    with --in-place, also replace the file that a symbolic link names\n"
+    "                       outside the link's directory\n"
     "  --output-dir DIR     write the converted documents into DIR under their own names\n"
     "                       (DIR is created when it does not exist)\n"
     "  --generic-fonts      map every font to the target charset's generic font\n"
@@ -80,6 +83,7 @@ struct Options {
   std::vector<std::string> files;
   std::string output;  // empty: none given
   bool inPlace = false;
+  bool followSymlinks = false;
   std::string outputDir;
   bool genericFonts = false;
   bool force = false;
@@ -94,10 +98,10 @@ struct Options {
 
 // One conversion: a null path stands for standard input or output.
 struct Job {
-  std::string input;   // empty: standard input
-  std::string output;  // empty: standard output
-  std::string name;    // how failures name it
-  std::string error;   // set when the job cannot run
+  std::string input;      // empty: standard input
+  std::string output;     // empty: standard output
+  std::string name;       // how failures name it
+  std::string error;      // set when the job cannot run
   bool mirrored = false;  // its output's directories may need to be made
 };
 
@@ -127,6 +131,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
   parser.Value("--to", "-t", CharsetOption("--to", options.to));
   parser.Value("--output", "-o", options.output);
   parser.Flag("--in-place", nullptr, options.inPlace);
+  parser.Flag("--follow-symlinks", nullptr, options.followSymlinks);
   parser.Value("--output-dir", nullptr, options.outputDir);
   parser.Flag("--generic-fonts", nullptr, options.genericFonts);
   parser.Flag("--force", nullptr, options.force);
@@ -170,7 +175,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
   if (options.recursive && !options.inPlace && options.outputDir.empty()) {
     return UsageError("--recursive needs --in-place or --output-dir");
   }
-  if (options.backup && (options.backupSuffix.empty() || options.backupSuffix.find('/') != std::string::npos)) {
+  if (options.backup &&
+      (options.backupSuffix.empty() || options.backupSuffix.find('/') != std::string::npos)) {
     return UsageError("--backup needs a suffix without '/'");
   }
   return 0;
@@ -180,6 +186,12 @@ std::vector<Job> PlanJobs(const Options& options, const std::vector<BatchInput>&
   namespace fs = std::filesystem;
   std::vector<Job> jobs;
   std::set<std::string> outputs;
+  std::set<std::string> replaced;         // identities of the files converted in place
+  std::set<std::string> inputIdentities;  // identities of every input file
+  for (const BatchInput& input : inputs) {
+    const std::string identity = input.path == "-" ? std::string() : FileIdentity(input.path);
+    if (!identity.empty()) inputIdentities.insert(identity);
+  }
   for (const BatchInput& input : inputs) {
     const std::string& file = input.path;
     Job job;
@@ -191,6 +203,12 @@ std::vector<Job> PlanJobs(const Options& options, const std::vector<BatchInput>&
       job.name = file;
       if (options.inPlace) {
         job.output = file;
+        job.error = InPlaceRefusal(file, options.followSymlinks);
+        const std::string identity = FileIdentity(file);
+        if (job.error.empty() && !identity.empty() && !replaced.insert(identity).second) {
+          // Converting it again would convert the converted text.
+          job.error = "is the same file as an earlier input, which is converted once";
+        }
       } else if (!options.outputDir.empty()) {
         // A document found in a directory keeps its place in the tree; names are UTF-8 both
         // ways, whatever the platform's narrow encoding.
@@ -203,6 +221,10 @@ std::vector<Job> PlanJobs(const Options& options, const std::vector<BatchInput>&
         job.output = (fs::u8path(options.outputDir) / fs::u8path(base)).u8string();
         if (base.empty()) {
           job.error = "names no file";
+        } else if (inputIdentities.count(FileIdentity(job.output)) != 0) {
+          // As when DIR is the inputs' own directory: the copy would replace an original.
+          job.error = "its copy in --output-dir would replace an input file (" + job.output +
+                      "); use --in-place to replace the originals";
         } else if (!outputs.insert(base).second) {
           // Writing it would replace the conversion of the other file of that name.
           job.error = "another input of the same name is already written to " + job.output;
@@ -310,8 +332,8 @@ struct BatchSummary {
 
   std::string Line() const {
     char line[160];
-    std::snprintf(line, sizeof line, "%zu converted, %zu skipped, %zu failed in %.1f s",
-                  converted, skipped, failed, seconds);
+    std::snprintf(line, sizeof line, "%zu converted, %zu skipped, %zu failed in %.1f s", converted,
+                  skipped, failed, seconds);
     return line;
   }
 };
@@ -363,11 +385,6 @@ int RunConvert(int argc, char** argv) {
       return kExitFailure;
     }
   }
-#if !defined(_WIN32)
-  // Beyond the file size limit a write must fail (and the conversion clean up after itself)
-  // rather than the signal end the process with a temporary file left behind.
-  signal(SIGXFSZ, SIG_IGN);
-#endif
   for (const Job& job : jobs) {
     if (job.output.empty()) {
 #if defined(_WIN32)
@@ -382,10 +399,9 @@ int RunConvert(int argc, char** argv) {
   auto ConvertRtf = [&](const Job& job) {
     errno = 0;
     std::string reason;
-    int result = ConvertDocument(options.from, options.to,
-                                 job.input.empty() ? nullptr : job.input.c_str(),
-                                 job.output.empty() ? nullptr : job.output.c_str(), fontOption,
-                                 options.force, reason);
+    int result = ConvertDocument(
+        options.from, options.to, job.input.empty() ? nullptr : job.input.c_str(),
+        job.output.empty() ? nullptr : job.output.c_str(), fontOption, options.force, reason);
     int error = errno;
     if (result == LORVEX_OK || !reason.empty()) return reason;
     return Reason(result, job, error);
@@ -444,8 +460,8 @@ int RunConvert(int argc, char** argv) {
   }
   // Scripts that list their files get the errors alone; a directory walk or a terminal gets the
   // totals too.
-  const bool batch = options.recursive || runner.interrupted() ||
-                     (jobs.size() > 1 && StderrIsTerminal());
+  const bool batch =
+      options.recursive || runner.interrupted() || (jobs.size() > 1 && StderrIsTerminal());
   if (batch && !options.quiet) {
     summary.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -2,9 +2,9 @@
 // in constant memory: UTF-8 by default, any charset, or the document's own 8-bit bytes.
 #include <cinttypes>
 #include <cstdint>
-#include <optional>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,8 +157,7 @@ int RunExtract(int argc, char** argv) {
   SubstitutionCounter substitutions;
   std::optional<TextOutput> units;  // none for bytes
   if (!bytes) {
-    units.emplace(*encoder, charset, target.sink(), !raw || !IsUnicodeForm(charset),
-                  substitutions);
+    units.emplace(*encoder, charset, target.sink(), !raw || !IsUnicodeForm(charset), substitutions);
     units->Begin();
   }
   ExtractedTextSink text(target.sink(), units ? &*units : nullptr, crlf);

@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "lorvex.h"
+#include "signal_cleanup.h"
 
 namespace {
 
@@ -54,13 +55,22 @@ int Run(int argc, char** argv) {
   return lorvex::cli::kExitUsage;
 }
 
+// Output that standard output did not take (a full disk, a closed pipe) is a failure, also
+// for the help and the lists.
+int FinishStandardOutput(int exitCode) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return exitCode;
+  std::fputs("lorvex: writing standard output failed\n", stderr);
+  return exitCode == lorvex::cli::kExitOk ? lorvex::cli::kExitFailure : exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  lorvex::cli::InstallSignalCleanup();
   try {
     lorvex::cli::CommandLine commandLine(argc, argv);
     lorvex::cli::PrepareConsole();
-    return Run(commandLine.argc(), commandLine.argv());
+    return FinishStandardOutput(Run(commandLine.argc(), commandLine.argv()));
   } catch (const std::bad_alloc&) {
     // Files are only replaced by complete conversions, so none was touched by this one.
     std::fputs("lorvex: out of memory\n", stderr);

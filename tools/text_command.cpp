@@ -59,8 +59,8 @@ class ProblemReporter final : public TextProblemHandler {
       }
       return true;
     }
-    std::string where = input_ + ":" + std::to_string(problem.at.line) + ":" +
-                        std::to_string(problem.at.column);
+    std::string where =
+        input_ + ":" + std::to_string(problem.at.line) + ":" + std::to_string(problem.at.column);
     char code[16];
     switch (problem.kind) {
       case TextProblem::Kind::Unrepresentable: {
@@ -70,8 +70,8 @@ class ProblemReporter final : public TextProblemHandler {
         const bool surrogate = problem.codePoint >= 0xD800 && problem.codePoint <= 0xDFFF;
         PutUtf8(text, surrogate ? 0xFFFD : problem.codePoint, written);
         std::snprintf(code, sizeof code, "U+%04" PRIX32, problem.codePoint);
-        std::fprintf(stderr, "lorvex: %s: '%s' (%s) cannot be represented in %s\n",
-                     where.c_str(), text.data().c_str(), code, to_);
+        std::fprintf(stderr, "lorvex: %s: '%s' (%s) cannot be represented in %s\n", where.c_str(),
+                     text.data().c_str(), code, to_);
         break;
       }
       case TextProblem::Kind::InvalidInput:
@@ -83,9 +83,8 @@ class ProblemReporter final : public TextProblemHandler {
         }
         const bool incomplete = problem.kind == TextProblem::Kind::IncompleteInput;
         std::fprintf(stderr, "lorvex: %s: %s %s input at offset %" PRIu64 " (%d byte%s%s)\n",
-                     where.c_str(), incomplete ? "incomplete" : "invalid", from_,
-                     problem.at.offset, problem.length, problem.length == 1 ? "" : "s",
-                     bytes.c_str());
+                     where.c_str(), incomplete ? "incomplete" : "invalid", from_, problem.at.offset,
+                     problem.length, problem.length == 1 ? "" : "s", bytes.c_str());
         break;
       }
     }
@@ -95,10 +94,9 @@ class ProblemReporter final : public TextProblemHandler {
   // Under -c, one line with what was substituted and skipped, if anything was.
   void PrintCounts() const {
     if (substituted_ == 0 && skipped_ == 0) return;
-    std::fprintf(stderr,
-                 "lorvex: %" PRIu64 " character%s substituted, %" PRIu64
-                 " invalid byte%s skipped\n",
-                 substituted_, substituted_ == 1 ? "" : "s", skipped_, skipped_ == 1 ? "" : "s");
+    std::fprintf(
+        stderr, "lorvex: %" PRIu64 " character%s substituted, %" PRIu64 " invalid byte%s skipped\n",
+        substituted_, substituted_ == 1 ? "" : "s", skipped_, skipped_ == 1 ? "" : "s");
   }
 
  private:

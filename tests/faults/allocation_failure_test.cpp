@@ -207,9 +207,13 @@ TEST(AllocationFailureTest, EveryFailingAllocationEndsTheCallWithAFailureOrTheWh
         } else {
           ++failures;
           EXPECT_EQ(run.result, LORVEX_NO_MEMORY);
-          if (c.call == FileConvert) EXPECT_EQ(run.output, "old");
+          if (c.call == FileConvert) {
+            EXPECT_EQ(run.output, "old");
+          }
         }
-        if (c.call == FileConvert) EXPECT_EQ(TemporaryFilesLeft(), 0);
+        if (c.call == FileConvert) {
+          EXPECT_EQ(TemporaryFilesLeft(), 0);
+        }
       }
     }
   }

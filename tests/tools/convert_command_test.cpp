@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <csignal>
+
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -10,6 +12,11 @@
 
 #include "lorvex.h"
 #include "testing/tool_runs.h"
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -486,3 +493,94 @@ TEST_F(ConvertArchiveTest, ManyWorkersReportLikeOne) {
 }
 
 }  // namespace
+
+#if !defined(_WIN32)
+TEST_F(ConvertCommandTest, RefusesToReplaceWhatItWouldConvertTwiceOrDestroy) {
+  const std::string document = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 .VnTime;}}\\f0 Vi\\'d6t}";
+  struct Case {
+    const char* name;
+    const char* setup;  // shell commands run in the work directory first
+    const char* arguments;
+    const char* message;        // in the error output
+    const char* unchangedFile;  // a file that must keep the document
+    const char* convertedOnce;  // a file that must hold one conversion of the document
+  };
+  const Case kCases[] = {
+      {"same_file_twice", "", "--in-place a.rtf ./a.rtf",
+       "./a.rtf: is the same file as an earlier input", nullptr, "a.rtf"},
+      {"link_to_an_input", "ln -s a.rtf b.rtf", "--in-place a.rtf b.rtf",
+       "b.rtf: is the same file as an earlier input", nullptr, "a.rtf"},
+      {"output_dir_of_the_inputs", "", "--output-dir . a.rtf",
+       "its copy in --output-dir would replace an input file", "a.rtf", nullptr},
+      {"output_dir_over_another_input", "mkdir sub && cp a.rtf sub/a.rtf",
+       "--output-dir . sub/a.rtf a.rtf", "sub/a.rtf: its copy in --output-dir would replace",
+       "a.rtf", nullptr},
+      {"named_pipe", "mkfifo pipe.rtf", "--in-place pipe.rtf", "pipe.rtf: is not a regular file",
+       "a.rtf", nullptr},
+      {"link_out_of_its_directory",
+       "mkdir other && cp a.rtf other/c.rtf && ln -s other/c.rtf d.rtf", "--in-place d.rtf",
+       "d.rtf: is a symbolic link to a file outside its directory", "other/c.rtf", nullptr},
+  };
+  InitLorvex();
+  Write("expected.rtf", document);
+  ASSERT_EQ(Run("--from TCVN3 --to UNICODE expected.rtf -o once.rtf").exitCode, 0);
+  const std::string once = Read("once.rtf");
+  ASSERT_NE(once, document);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(work_);
+    fs::create_directory(work_);
+    Write("a.rtf", document);
+    const std::string setup = *c.setup == 0 ? "" : std::string(" && ") + c.setup;
+    ASSERT_EQ(std::system(("cd '" + work_.string() + "'" + setup).c_str()), 0);
+    const CliResult run = Run(std::string("--from TCVN3 --to UNICODE ") + c.arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    if (c.unchangedFile != nullptr) {
+      EXPECT_EQ(Read(c.unchangedFile), document);
+    }
+    if (c.convertedOnce != nullptr) {
+      EXPECT_EQ(Read(c.convertedOnce), once);
+    }
+  }
+  // Asked for, the link's file is converted.
+  EXPECT_EQ(Run("--from TCVN3 --to UNICODE --in-place --follow-symlinks d.rtf").exitCode, 0);
+  EXPECT_EQ(Read("other/c.rtf"), once);
+}
+
+TEST_F(ConvertCommandTest, ASignalDuringInPlaceLeavesTheOldFileOrTheWholeNewOne) {
+  InitLorvex();
+  std::string document = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 .VnTime;}}\\f0 ";
+  while (document.size() < (4u << 20)) document += "Vi\\'d6t Nam {\\b \\'b8} \\par\n";
+  document += "}";
+  Write("a.rtf", document);
+  ASSERT_EQ(Run("--from TCVN3 --to UNICODE a.rtf -o converted.rtf").exitCode, 0);
+  const std::string converted = Read("converted.rtf");
+  fs::remove(work_ / "converted.rtf");
+  const std::string a = (work_ / "a.rtf").string();
+  int replaced = 0;
+  int kept = 0;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int pauseMs : {0, 10, 40, 120, 300, 900}) {
+      SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(pauseMs) + " ms");
+      WriteFile(a, document);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        execl(LORVEX_CLI_PATH, "lorvex", "convert", "--from", "TCVN3", "--to", "UNICODE",
+              "--in-place", a.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      usleep(static_cast<useconds_t>(pauseMs) * 1000);
+      kill(child, signal);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      const std::string now = Read("a.rtf");
+      EXPECT_TRUE(now == document || now == converted) << "a.rtf holds " << now.size() << " bytes";
+      (now == converted ? replaced : kept) += 1;
+      EXPECT_EQ(Names(work_), std::set<std::string>{"a.rtf"});
+    }
+  }
+  std::printf("signals during --in-place: %d replaced whole, %d kept whole\n", replaced, kept);
+}
+#endif
