@@ -259,6 +259,10 @@ void OfficeBridge::Run(const RtfConverter& convert) {
       if (document->failure.empty()) document->failure = failure;
     }
   };
+#if defined(_WIN32)
+  FailAll("this build cannot run LibreOffice; save the document as RTF to convert it");
+  return;
+#endif
   soffice_ = FindSoffice(settings_.soffice);
   if (soffice_.empty()) {
     for (Document* document : pending) {
