@@ -11,16 +11,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Names are UTF-8 strings on every platform (on Windows the narrow encoding is the ANSI code
+// page, which lacks most Vietnamese letters).
+std::string Name(const fs::path& path) { return path.u8string(); }
+
 bool SameDirectory(const fs::path& a, const std::string& b) {
   if (b.empty()) return false;
   std::error_code error;
-  return fs::equivalent(a, b, error) && !error;
+  return fs::equivalent(a, fs::u8path(b), error) && !error;
 }
 
 void Walk(const std::string& root, const std::string& excluded, BatchInputs& inputs) {
   std::vector<BatchInput> found;
   std::error_code error;
-  fs::recursive_directory_iterator it(root, fs::directory_options::none, error);
+  fs::recursive_directory_iterator it(fs::u8path(root), fs::directory_options::none, error);
   if (error) {
     inputs.documents.push_back({root, "", error.message()});
     return;
@@ -32,11 +36,11 @@ void Walk(const std::string& root, const std::string& excluded, BatchInputs& inp
     if (entry.is_directory(typeError) && !entry.is_symlink(typeError)) {
       // The output tree of an earlier run is not taken for input.
       if (SameDirectory(entry.path(), excluded)) it.disable_recursion_pending();
-    } else if (entry.is_regular_file(typeError) && FormatOfPath(entry.path().string()) != nullptr) {
-      found.push_back(
-          {entry.path().string(), entry.path().lexically_relative(root).generic_string(), ""});
+    } else if (entry.is_regular_file(typeError) && FormatOfPath(Name(entry.path())) != nullptr) {
+      found.push_back({Name(entry.path()),
+                       entry.path().lexically_relative(fs::u8path(root)).generic_u8string(), ""});
     } else {
-      inputs.skipped.push_back(entry.path().string());  // links to directories too
+      inputs.skipped.push_back(Name(entry.path()));  // links to directories too
     }
     it.increment(error);
     if (error) {
@@ -57,7 +61,7 @@ BatchInputs ExpandInputs(const std::vector<std::string>& operands, bool recursiv
   BatchInputs inputs;
   for (const std::string& operand : operands) {
     std::error_code error;
-    if (operand == "-" || !fs::is_directory(operand, error)) {
+    if (operand == "-" || !fs::is_directory(fs::u8path(operand), error)) {
       inputs.documents.push_back({operand, "", ""});
     } else if (recursive) {
       Walk(operand, excluded, inputs);

@@ -351,7 +351,8 @@ int ShowPlan(const Options& options, const std::vector<Job>& jobs,
     }
     std::printf("convert  %s -> %s", job.name.c_str(), output.c_str());
     std::error_code error;
-    if (options.backup && !job.output.empty() && std::filesystem::exists(job.output, error)) {
+    if (options.backup && !job.output.empty() &&
+        std::filesystem::exists(std::filesystem::u8path(job.output), error)) {
       std::printf(" (backup %s)", BackupCopy::NameFor(job.output, options.backupSuffix).c_str());
     }
     std::printf("\n");
@@ -423,7 +424,8 @@ int RunConvert(int argc, char** argv) {
     if (!failure.empty()) return failure;
     if (job.mirrored) {
       std::error_code error;
-      std::filesystem::create_directories(std::filesystem::path(job.output).parent_path(), error);
+      std::filesystem::create_directories(std::filesystem::u8path(job.output).parent_path(),
+                                          error);
       if (error) return "cannot create the directory of " + job.output + ": " + error.message();
     }
     BackupCopy backup;

@@ -21,7 +21,8 @@ const wchar_t kResult[] = L"K\u1ebft qu\u1ea3.rtf";                      // Kế
 const wchar_t kConverted[] = L"\u0111\u00e3 chuy\u1ec3n";                // đã chuyển
 
 std::string Utf8(const std::wstring& text) {
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(bytes), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], bytes, nullptr, nullptr);
   out.pop_back();
@@ -237,6 +238,30 @@ TEST_F(UnicodeNamesTest, ToolExpandsWildcards) {
                     out),
             1);
   EXPECT_EQ(List(L"f\\"), std::vector<std::wstring>{kCopy});
+}
+
+TEST_F(UnicodeNamesTest, ToolWalksFoldersWithVietnameseNames) {
+  const std::wstring tree = std::wstring(kConverted) + L"\\";
+  ASSERT_TRUE(CreateDirectoryW((folder_ + kConverted).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((folder_ + tree + L"n\u0103m 2024").c_str(), nullptr));
+  Write(tree + kDecision, kTcvn3Doc);
+  Write(tree + L"n\u0103m 2024\\" + kCopy, kTcvn3Doc);
+  std::string out;
+  EXPECT_EQ(RunTool(std::wstring(L"convert --from TCVN3 --to UNICODE --recursive --output-dir "
+                                 L"\"b\u1ea3n m\u1edbi\" \"") +
+                        kConverted + L"\"",
+                    out),
+            0);
+  EXPECT_EQ(Read(std::wstring(L"b\u1ea3n m\u1edbi\\") + kDecision), kUnicodeDoc);
+  EXPECT_EQ(Read(std::wstring(L"b\u1ea3n m\u1edbi\\n\u0103m 2024\\") + kCopy), kUnicodeDoc);
+  EXPECT_EQ(RunTool(std::wstring(L"convert --from TCVN3 --to UNICODE --recursive --in-place "
+                                 L"--backup \"") +
+                        kConverted + L"\"",
+                    out),
+            0);
+  EXPECT_EQ(Read(tree + kDecision), kUnicodeDoc);
+  EXPECT_EQ(Read(tree + kDecision + L".bak"), kTcvn3Doc);
+  EXPECT_EQ(Read(tree + L"n\u0103m 2024\\" + kCopy + L".bak"), kTcvn3Doc);
 }
 
 }  // namespace
