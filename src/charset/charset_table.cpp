@@ -40,17 +40,23 @@ bool Make(CodecSlot& slot, Args&&... args) {
   return true;
 }
 
+// The codecs whose constructors sort and index their tables are made once per process (a local
+// static, initialized by the first thread that needs it) and copied into each set: a copy costs
+// a few hundred bytes of copying instead of the sorting, and starts as a new codec does.
 template <class T>
 bool MakeUnitCodec(CodecSet&, CodecSlot& slot) {
-  return Make<T>(slot, Repertoire);
+  static const T prototype(Repertoire);
+  return Make<T>(slot, prototype);
 }
 
 bool MakeUniComp(CodecSet&, CodecSlot& slot) {
-  return Make<UniCompCodec>(slot, Repertoire, UniCompTable);
+  static const UniCompCodec prototype(Repertoire, UniCompTable);
+  return Make<UniCompCodec>(slot, prototype);
 }
 
 bool MakeCp1258(CodecSet&, CodecSlot& slot) {
-  return Make<LetterMarkCodec>(slot, Cp1258Table.data(), Cp1258AltTable.data());
+  static const LetterMarkCodec prototype(Cp1258Table.data(), Cp1258AltTable.data());
+  return Make<LetterMarkCodec>(slot, prototype);
 }
 
 bool MakeViqr(CodecSet& set, CodecSlot& slot) {
@@ -70,15 +76,17 @@ bool MakeUviqr(CodecSet& set, CodecSlot& slot) {
 template <int k>
 bool MakeSingleByte(CodecSet&, CodecSlot& slot) {
   static_assert(k >= 0 && k < kSingleByteCharsets);
-  return Make<SingleByteCodec>(slot, &SingleByteTables[k * kRepertoireSize],
-                               kSingleByteSharedBytes[k], kSingleByteDecodeOnlyBytes[k]);
+  static const SingleByteCodec prototype(&SingleByteTables[k * kRepertoireSize],
+                                         kSingleByteSharedBytes[k], kSingleByteDecodeOnlyBytes[k]);
+  return Make<SingleByteCodec>(slot, prototype);
 }
 
 // The k-th table of DoubleByteTables.
 template <int k>
 bool MakeDoubleByte(CodecSet&, CodecSlot& slot) {
   static_assert(k >= 0 && k < kDoubleByteCharsets);
-  return Make<LetterMarkCodec>(slot, &DoubleByteTables[k * kRepertoireSize]);
+  static const LetterMarkCodec prototype(&DoubleByteTables[k * kRepertoireSize]);
+  return Make<LetterMarkCodec>(slot, prototype);
 }
 
 constexpr FontTable kNoFonts{nullptr, 0};
