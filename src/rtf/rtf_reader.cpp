@@ -103,7 +103,10 @@ void FontCodePageTable::Clear() {
 // A document may nest millions of groups: every byte here is paid once per open group.
 static_assert(sizeof(RtfReader::GroupState) <= 16, "the group state is kept small");
 
-RtfReader::RtfReader(ByteSource& source) : source_(source), hexByteRow_(FindKeyword("'", 1)) {}
+RtfReader::RtfReader(ByteSource& source)
+    : source_(source),
+      memSource_(dynamic_cast<MemByteSource*>(&source)),
+      hexByteRow_(FindKeyword("'", 1)) {}
 
 int RtfReader::ReadByte(uint8_t& out) {
   if (pushBackCount_ > 0) {
@@ -111,7 +114,7 @@ int RtfReader::ReadByte(uint8_t& out) {
     lastFromSource_ = 0;
     return 1;
   }
-  if (!source_.GetByte(out)) return 0;
+  if (!SourceGetByte(out)) return 0;
   ++sourceTaken_;
   lastFromSource_ = 1;
   return 1;

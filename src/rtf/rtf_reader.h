@@ -8,6 +8,7 @@
 #include "rtf/group_stack.h"
 #include "rtf/rtf_token.h"
 #include "stream/byte_source.h"
+#include "stream/mem_byte_source.h"
 
 namespace lorvex {
 
@@ -165,7 +166,12 @@ class RtfReader final {
   // Byte access through the reader's own push-back first.
   int ReadByte(uint8_t& out);
   void GiveBack(uint8_t byte);
-  bool AtInputEnd() { return pushBackCount_ == 0 && source_.AtEnd(); }
+  bool AtInputEnd() { return pushBackCount_ == 0 && SourceAtEnd(); }
+  // The source's read and end test, inline when it is a memory source.
+  int SourceGetByte(uint8_t& out) {
+    return memSource_ != nullptr ? memSource_->GetByte(out) : source_.GetByte(out);
+  }
+  int SourceAtEnd() { return memSource_ != nullptr ? memSource_->AtEnd() : source_.AtEnd(); }
   int64_t Position() const { return sourceTaken_ - pushBackCount_; }
 
   // Turns the current token into the text byte it stands for, where readByteImages applies.
@@ -184,6 +190,7 @@ class RtfReader final {
   int PopGroup();
 
   ByteSource& source_;
+  MemByteSource* const memSource_;  // the source, when it is a memory source; else null
   const int hexByteRow_;  // the control-word row of \'
   RtfToken token_;
   GroupState group_;

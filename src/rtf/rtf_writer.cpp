@@ -12,16 +12,22 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-int ResultOf(ByteSink& sink) { return sink.IsGood() ? WriteOk : WriteFailed; }
-
 // A refused write is sticky, so the last write's result is the sink's state after it.
 int ResultOfLastWrite(int accepted) { return accepted ? WriteOk : WriteFailed; }
 
-// Writes \'hh in lower case; the result of the last write.
-int PutHexEscape(ByteSink& sink, uint8_t byte) {
-  sink.PutString("\\'", 2);
-  sink.PutByte(kHexDigits[byte >> 4]);
-  return sink.PutByte(kHexDigits[byte & 0x0F]);
+// Writes "\u" and the unit in decimal into text; returns the length.
+int FormatUnicodeControlWord(char* text, uint16_t unit) {
+  char digits[5];
+  int count = 0;
+  unsigned value = unit;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  text[0] = '\\';
+  text[1] = 'u';
+  for (int i = 0; i < count; ++i) text[2 + i] = digits[count - 1 - i];
+  return 2 + count;
 }
 
 bool IsPlainTextByte(uint8_t byte) {
@@ -60,46 +66,49 @@ int UnicodeToCp1258(uint16_t unit, uint8_t& byte) {
 }
 
 void WriteUnicodeControlWord(ByteSink& sink, uint16_t unit) {
-  char text[8];  // "\u" and at most five digits
-  char* end = text + sizeof text;
-  char* first = end;
-  unsigned value = unit;
-  do {
-    *--first = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  *--first = 'u';
-  *--first = '\\';
-  sink.PutString(first, static_cast<int>(end - first));
+  char text[8];
+  sink.PutString(text, FormatUnicodeControlWord(text, unit));
+}
+
+int RtfWriter::PutHexEscape(uint8_t byte) {
+  Put('\\');
+  Put('\'');
+  Put(kHexDigits[byte >> 4]);
+  return Put(kHexDigits[byte & 0x0F]);
 }
 
 int RtfWriter::WriteTextByte(uint8_t byte) {
   if (ContinuesControlWord(byte)) DelimitControlWord();
   lastKind_ = 1;
   if (IsPlainTextByte(byte)) {
-    if (EscapeFlags[byte]) sink_.PutByte('\\');
-    return ResultOfLastWrite(sink_.PutByte(byte));
+    if (EscapeFlags[byte]) Put('\\');
+    return ResultOfLastWrite(Put(byte));
   }
   spaceWritten_ = 0;
-  return ResultOfLastWrite(PutHexEscape(sink_, byte));
+  return ResultOfLastWrite(PutHexEscape(byte));
 }
 
 int RtfWriter::WriteUnicodeChar(uint16_t unit, uint8_t fallback) {
-  WriteUnicodeControlWord(sink_, unit);
-  PutHexEscape(sink_, fallback);
+  // One write for the word and its fallback: \u, five digits at most, \'hh.
+  char text[12];
+  int length = FormatUnicodeControlWord(text, unit);
+  text[length++] = '\\';
+  text[length++] = '\'';
+  text[length++] = kHexDigits[fallback >> 4];
+  text[length++] = kHexDigits[fallback & 0x0F];
   lastKind_ = 1;
   spaceWritten_ = 0;
-  return ResultOf(sink_);
+  return ResultOfLastWrite(PutText(text, length));
 }
 
 int RtfWriter::WriteControlWord(const char* name, int nameLength, const char* paramText) {
-  sink_.PutByte('\\');
-  sink_.PutString(name, nameLength);
-  if (paramText != nullptr) sink_.PutString(paramText, -1);
+  Put('\\');
+  int accepted = PutText(name, nameLength);
+  if (paramText != nullptr) accepted = PutText(paramText, -1);
   lastKind_ = 2;
   spaceWritten_ = 0;
   lastWordHasLetters_ = nameLength > 0 && IsAsciiLetter(static_cast<uint8_t>(name[0]));
-  return ResultOf(sink_);
+  return ResultOfLastWrite(accepted);
 }
 
 int RtfWriter::WriteToken(const RtfToken& token) {
@@ -121,15 +130,14 @@ int RtfWriter::WriteToken(const RtfToken& token) {
     case TokenKind::GroupClose:
       lastKind_ = 3;
       spaceWritten_ = 0;
-      result =
-          sink_.PutByte(token.kind == TokenKind::GroupOpen ? '{' : '}') ? WriteOk : WriteFailed;
+      result = ResultOfLastWrite(Put(token.kind == TokenKind::GroupOpen ? '{' : '}'));
       break;
     case TokenKind::None:
       break;
   }
   if (token.spaceDelimited) {
     spaceWritten_ = 1;
-    sink_.PutByte(' ');
+    Put(' ');
   }
   return result;
 }

@@ -7,6 +7,8 @@
 
 #include "rtf/rtf_token.h"
 #include "stream/byte_sink.h"
+#include "stream/file_byte_sink.h"
+#include "stream/mem_byte_sink.h"
 
 namespace lorvex {
 
@@ -23,7 +25,10 @@ void WriteUnicodeControlWord(ByteSink& sink, uint16_t unit);
 
 class RtfWriter final {
  public:
-  explicit RtfWriter(ByteSink& sink) : sink_(sink) {}
+  explicit RtfWriter(ByteSink& sink)
+      : sink_(sink),
+        memSink_(dynamic_cast<MemByteSink*>(&sink)),
+        fileSink_(dynamic_cast<FileByteSink*>(&sink)) {}
 
   int WriteToken(const RtfToken& token);
   // paramText may be null (no parameter).
@@ -35,7 +40,7 @@ class RtfWriter final {
   // Writes the space that ends the last control word if it has letters and no delimiter yet.
   void DelimitControlWord() {
     if (lastKind_ != 2 || spaceWritten_ || !lastWordHasLetters_) return;
-    sink_.PutByte(' ');
+    Put(' ');
     spaceWritten_ = 1;
   }
 
@@ -45,7 +50,23 @@ class RtfWriter final {
   int spaceWritten() const { return spaceWritten_; }
 
  private:
+  // The sink's writes, inline where it is one of the library's final sinks.
+  int Put(int byte) {
+    if (memSink_ != nullptr) return memSink_->PutByte(byte);
+    if (fileSink_ != nullptr) return fileSink_->PutByte(byte);
+    return sink_.PutByte(byte);
+  }
+  int PutText(const char* text, int length) {
+    if (memSink_ != nullptr) return memSink_->PutString(text, length);
+    if (fileSink_ != nullptr) return fileSink_->PutString(text, length);
+    return sink_.PutString(text, length);
+  }
+  // Writes \'hh in lower case; the result of the last write.
+  int PutHexEscape(uint8_t byte);
+
   ByteSink& sink_;
+  MemByteSink* const memSink_;    // the sink, when it is a memory sink; else null
+  FileByteSink* const fileSink_;  // the sink, when it is a file sink; else null
   int lastKind_ = 0;  // 0 nothing yet, 1 text, 2 a control word, 3 a brace
   int spaceWritten_ = 0;
   // The last control word written has letters, so a letter, digit, "-" or space written right

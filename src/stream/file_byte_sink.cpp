@@ -20,20 +20,6 @@ int FileByteSink::Failed() {
   return 0;
 }
 
-int FileByteSink::PutByte(int byte) {
-  if (failed_) return 0;
-  if (std::putc(byte & 0xFF, file_) == EOF) return Failed();
-  return 1;
-}
-
-int FileByteSink::PutUnit16(int unit) {
-  if (failed_) return 0;
-  if (std::putc(unit & 0xFF, file_) == EOF || std::putc((unit >> 8) & 0xFF, file_) == EOF) {
-    return Failed();
-  }
-  return 1;
-}
-
 int FileByteSink::PutString(const char* text, int length) {
   if (failed_) return 0;
   if (length < 0) {

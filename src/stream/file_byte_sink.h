@@ -19,8 +19,20 @@ class FileByteSink final : public ByteSink {
   // Writes at the stream's current position; the stream stays the caller's.
   void Attach(FILE* stream);
 
-  int PutByte(int byte) override;
-  int PutUnit16(int unit) override;
+  // Inline, so that a writer that knows the class pays no call per byte.
+  int PutByte(int byte) override {
+    if (failed_) return 0;
+    if (PutByteUnlocked(byte & 0xFF, file_) == EOF) return Failed();
+    return 1;
+  }
+  int PutUnit16(int unit) override {
+    if (failed_) return 0;
+    if (PutByteUnlocked(unit & 0xFF, file_) == EOF ||
+        PutByteUnlocked((unit >> 8) & 0xFF, file_) == EOF) {
+      return Failed();
+    }
+    return 1;
+  }
   int PutString(const char* text, int length) override;
   int IsGood() override;
   int Close() override;
@@ -29,6 +41,15 @@ class FileByteSink final : public ByteSink {
   int WriteErrno() const { return writeErrno_; }
 
  private:
+  // One byte into the stream's buffer without taking its lock: a sink is written by one thread,
+  // and the lock costs more than the write.
+  static int PutByteUnlocked(int byte, FILE* file) {
+#if defined(_WIN32)
+    return _putc_nolock(byte, file);
+#else
+    return putc_unlocked(byte, file);
+#endif
+  }
   int Failed();
 
   FILE* file_ = nullptr;

@@ -22,6 +22,16 @@ bool CanSeek(FILE* file) {
   return std::ftell(file) >= 0;
 }
 
+// One byte without taking the stream's lock: a source is read by one thread, and the lock
+// costs more than the read.
+int GetByteUnlocked(FILE* file) {
+#if defined(_WIN32)
+  return _getc_nolock(file);
+#else
+  return getc_unlocked(file);
+#endif
+}
+
 }  // namespace
 
 FileByteSource::~FileByteSource() {
@@ -68,7 +78,7 @@ void FileByteSource::DropMark() {
 
 int FileByteSource::ReadFromFile(uint8_t& out) {
   if (fileEnded_ || file_ == nullptr) return 0;
-  int c = std::getc(file_);
+  int c = GetByteUnlocked(file_);
   if (c == EOF) {
     if (std::ferror(file_)) {
       Fail(errno);
