@@ -36,12 +36,11 @@ extern "C" {
 #define LORVEX_BAD_CHARSET 2       /* a charset id names no codec, or it cannot be created */
 #define LORVEX_INPUT_UNREADABLE 3  /* the input file cannot be opened or read */
 #define LORVEX_OUTPUT_UNWRITABLE 4 /* no temporary file, or it cannot replace the output */
-#define LORVEX_NO_MEMORY 5         /* memory ran out: the output is incomplete (RtfFileConvert \
-                                      writes none) */
+#define LORVEX_NO_MEMORY 5         /* memory ran out: output incomplete, none from RtfFileConvert */
 #define LORVEX_WRITE_FAILED 6      /* output refused a write, or did not fit the buffer */
 #define LORVEX_NOT_RECOGNISED 7    /* LORVEX_AUTO: the document does not show its charset */
 
-/* Charset ids (CharsetId). All other values are invalid. */
+/* Charset ids (CharsetId). All other values are invalid, except LORVEX_AUTO as a source. */
 #define LORVEX_UNICODE 0     /* "UNICODE": UTF-16LE units */
 #define LORVEX_UTF8 1        /* "UTF-8" */
 #define LORVEX_NCR_DEC 2     /* "NCR-DEC": ASCII with &#NNNN; */
@@ -59,6 +58,7 @@ extern "C" {
 #define LORVEX_VNI 40        /* "VNI" */
 #define LORVEX_BKHCM2 41     /* "BKHCM2" */
 #define LORVEX_VIETWARE_X 42 /* "VIETWARE-X" */
+
 /* A source only, and a value no charset uses: each document is converted by what its font
  * table says. Text in a font of a legacy charset (or of \fcharset163) is decoded by that
  * charset, text in a Unicode font is left as it is, each font is renamed by its own charset's
