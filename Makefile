@@ -9,7 +9,7 @@ WINDOWS_BUILD_DIR ?= build-windows
 WINDOWS32_BUILD_DIR ?= build-windows32
 
 .PHONY: all configure build test test-tsan demo install bench windows windows32 test-windows format format-check clean \
-  test-sanitize fuzz-smoke
+  test-sanitize fuzz-smoke test-scale
 
 all: build
 
@@ -20,7 +20,12 @@ build: configure
 	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -LE scale
+
+# The long fault tests: every prefix of every corpus document through every export, SIGKILL
+# during in-place conversion, documents built to be slow.
+test-scale: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -L scale
 
 # The whole suite built with ThreadSanitizer: concurrent conversions must share no mutable state.
 TSAN_BUILD_DIR ?= $(BUILD_DIR)-tsan

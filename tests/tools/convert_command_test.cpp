@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include <csignal>
-
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -412,7 +411,11 @@ TEST_F(ConvertArchiveTest, ConvertsTreesAsTheArgumentsSay) {
     std::vector<std::pair<const char*, std::string>> files;
   };
   const Case kCases[] = {
-      {"mirrors_the_tree", "-r arc --output-dir out -j 3", "", notRtf + summary, 1,
+      {"mirrors_the_tree",
+       "-r arc --output-dir out -j 3",
+       "",
+       notRtf + summary,
+       1,
        {{"out/a.rtf", converted},
         {"out/2001/b.RTF", converted},
         {"out/2001/sub/c.rtf", converted},
@@ -420,7 +423,8 @@ TEST_F(ConvertArchiveTest, ConvertsTreesAsTheArgumentsSay) {
         {"out/2001/notes.txt", ""},
         {"out/2002/e.rtf", ""},
         {"arc/a.rtf", original}}},
-      {"dry_run_writes_nothing", "--recursive arc --output-dir out --dry-run",
+      {"dry_run_writes_nothing",
+       "--recursive arc --output-dir out --dry-run",
        "convert  arc/2001/b.RTF -> out/2001/b.RTF\n"
        "convert  arc/2001/sub/c.rtf -> out/2001/sub/c.rtf\n"
        "convert  arc/2002/d.rtf -> out/2002/d.rtf\n"
@@ -428,26 +432,45 @@ TEST_F(ConvertArchiveTest, ConvertsTreesAsTheArgumentsSay) {
        "convert  arc/a.rtf -> out/a.rtf\n"
        "skip     arc/2001/notes.txt (not a document)\n"
        "dry run: 5 to convert, 1 skipped, 0 failing\n",
-       "", 0,
+       "",
+       0,
        {{"out/a.rtf", ""}, {"arc/a.rtf", original}}},
-      {"in_place_with_backup", "-r arc --in-place --backup=.orig -j 2", "", notRtf + summary, 1,
+      {"in_place_with_backup",
+       "-r arc --in-place --backup=.orig -j 2",
+       "",
+       notRtf + summary,
+       1,
        {{"arc/a.rtf", converted},
         {"arc/a.rtf.orig", original},
         {"arc/2001/sub/c.rtf", converted},
         {"arc/2001/sub/c.rtf.orig", original},
         {"arc/2002/e.rtf", "PK"},
         {"arc/2002/e.rtf.orig", ""}}},
-      {"default_backup_suffix", "arc/a.rtf --in-place --backup", "", "", 0,
+      {"default_backup_suffix",
+       "arc/a.rtf --in-place --backup",
+       "",
+       "",
+       0,
        {{"arc/a.rtf", converted}, {"arc/a.rtf.bak", original}}},
-      {"dry_run_names_the_backup", "-n --in-place --backup arc/a.rtf",
+      {"dry_run_names_the_backup",
+       "-n --in-place --backup arc/a.rtf",
        "convert  arc/a.rtf -> arc/a.rtf (backup arc/a.rtf.bak)\n"
        "dry run: 1 to convert, 0 skipped, 0 failing\n",
-       "", 0, {{"arc/a.rtf", original}, {"arc/a.rtf.bak", ""}}},
-      {"output_inside_the_tree_is_not_walked", "-r arc --output-dir arc/2002/out", "",
-       notRtf + summary, 1,
+       "",
+       0,
+       {{"arc/a.rtf", original}, {"arc/a.rtf.bak", ""}}},
+      {"output_inside_the_tree_is_not_walked",
+       "-r arc --output-dir arc/2002/out",
+       "",
+       notRtf + summary,
+       1,
        {{"arc/2002/out/a.rtf", converted}, {"arc/2002/out/2002/out", ""}}},
-      {"directory_needs_recursive", "arc --output-dir out", "",
-       "arc: is a directory (--recursive converts the documents in it)\n", 1, {{"out/a.rtf", ""}}},
+      {"directory_needs_recursive",
+       "arc --output-dir out",
+       "",
+       "arc: is a directory (--recursive converts the documents in it)\n",
+       1,
+       {{"out/a.rtf", ""}}},
       {"recursive_needs_a_place", "-r arc", "", "", 2, {}},
       {"jobs_must_be_a_count", "-r arc --output-dir out -j 0", "", "", 2, {{"out", ""}}},
   };
@@ -582,5 +605,36 @@ TEST_F(ConvertCommandTest, ASignalDuringInPlaceLeavesTheOldFileOrTheWholeNewOne)
     }
   }
   std::printf("signals during --in-place: %d replaced whole, %d kept whole\n", replaced, kept);
+}
+#endif
+
+#if !defined(_WIN32)
+TEST_F(ConvertCommandTest, EveryCommandFailsWhenItsOutputCannotBeWritten) {
+  Write("a.rtf", "{\\rtf1 abc}");
+  Write("a.txt", "abc");
+  const char* const kCommands[] = {
+      "convert --from TCVN3 --to UNICODE a.rtf",
+      "extract a.rtf",
+      "text --from UTF-8 --to VIQR a.txt",
+      "charsets",
+      "--help",
+      "--version",
+  };
+  for (const char* command : kCommands) {
+    SCOPED_TRACE(command);
+    const std::string line = "cd '" + work_.string() + "' && " + LORVEX_CLI_PATH + " " + command +
+                             " >/dev/full 2>/dev/null";
+    EXPECT_EQ(ExitCode(std::system(line.c_str())), 1);
+  }
+  if (geteuid() != 0) {  // root writes into a read-only directory all the same
+    fs::create_directory(work_ / "ro");
+    Write("ro/old.rtf", "old");
+    fs::permissions(work_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    const CliResult run = Run("--from TCVN3 --to UNICODE a.rtf -o ro/old.rtf");
+    fs::permissions(work_ / "ro", fs::perms::owner_all);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(Read("ro/old.rtf"), "old");
+    EXPECT_EQ(Names(work_ / "ro"), std::set<std::string>{"old.rtf"});
+  }
 }
 #endif
