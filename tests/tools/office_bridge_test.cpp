@@ -456,29 +456,35 @@ TEST_F(OfficeBridgeTest, TerminatedWhileLibreOfficeWorksLeavesNothingBehind) {
 }
 
 TEST_F(OfficeBridgeTest, WithoutLibreOfficeEachOfficeFileIsReportedAndRtfStillConverts) {
-  // No LibreOffice needed: PATH without soffice.
+  // No LibreOffice needed: PATH without soffice, or a LibreOffice named where there is none.
   const std::string kDocx("PK\x03\x04 a document", 16);
   WriteFile((work_ / "report.docx").string(), kDocx);
   WriteFile((work_ / "notes.rtf").string(), LegacyRtf(LORVEX_VNI));
   struct Case {
+    const char* environment;
     const char* arguments;
     const char* err;
   };
   const Case kCases[] = {
-      {"--output-dir out report.docx notes.rtf",
+      {"env -u LORVEX_SOFFICE PATH=/nonexistent", "--output-dir out report.docx notes.rtf",
        "report.docx: needs LibreOffice (soffice) to convert .docx; install libreoffice-writer\n"},
-      {"--format odt --output-dir odt notes.rtf",
+      {"env -u LORVEX_SOFFICE PATH=/nonexistent", "--format odt --output-dir odt notes.rtf",
        "notes.rtf: needs LibreOffice (soffice) to write .odt; install libreoffice-writer\n"},
+      {"env LORVEX_SOFFICE=/nonexistent/soffice", "--output-dir odt report.docx",
+       "report.docx: cannot run LibreOffice (/nonexistent/soffice): No such file or directory\n"},
+      // The option comes before the variable.
+      {"env LORVEX_SOFFICE=/nonexistent/soffice", "--soffice /nonexistent/lo -o x.docx report.docx",
+       "report.docx: cannot run LibreOffice (/nonexistent/lo): No such file or directory\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.arguments);
-    CliResult result = Run(std::string("--from VNI --to UNICODE ") + c.arguments,
-                           "env -u LORVEX_SOFFICE PATH=/nonexistent");
+    CliResult result = Run(std::string("--from VNI --to UNICODE ") + c.arguments, c.environment);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, c.err);
   }
   EXPECT_EQ(Names(work_ / "out"), (std::set<std::string>{"notes.rtf"}));
   EXPECT_TRUE(Names(work_ / "odt").empty());
+  EXPECT_FALSE(fs::exists(work_ / "x.docx"));
   EXPECT_EQ(ReadFile((work_ / "report.docx").string()), kDocx);
   EXPECT_TRUE(Names(temporary_).empty());
 }
