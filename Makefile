@@ -29,11 +29,12 @@ test-scale: build
 
 # The whole suite built with ThreadSanitizer: concurrent conversions must share no mutable state.
 TSAN_BUILD_DIR ?= $(BUILD_DIR)-tsan
-# The install and Python tests load the library into hosts built without the sanitizer runtime.
+# The install and Python tests load the library into hosts built without a sanitizer's runtime.
+SANITIZER_SKIP := -LE '^(install|python)$$'
 test-tsan:
 	$(CMAKE) -S . -B $(TSAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVEX_TSAN=ON
 	$(CMAKE) --build $(TSAN_BUILD_DIR) -j $(JOBS)
-	TSAN_OPTIONS="halt_on_error=1 $(TSAN_OPTIONS)" ctest --test-dir $(TSAN_BUILD_DIR) --output-on-failure -j $(JOBS) -LE '^(install|python)$$'
+	TSAN_OPTIONS="halt_on_error=1 $(TSAN_OPTIONS)" ctest --test-dir $(TSAN_BUILD_DIR) --output-on-failure -j $(JOBS) $(SANITIZER_SKIP)
 
 # The main job on a bundled example: a TCVN3 letter converted to Unicode RTF, then its text.
 DEMO_OUT := $(BUILD_DIR)/demo/tcvn3_letter.unicode.rtf
@@ -77,7 +78,7 @@ test-sanitize:
 	$(CMAKE) -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVEX_SANITIZE=ON
 	$(CMAKE) --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS) $(SANITIZER_SKIP)
 
 # Each fuzz target for FUZZ_SECONDS under libFuzzer (clang 14, ASan and UBSan), from the committed
 # seeds, the hostile documents and the RTF dictionary. A finding is left in $(FUZZ_BUILD_DIR).

@@ -269,6 +269,9 @@ long PeakKilobytesOf(const std::string& command) {
 
 // 32 MiB through each command: holding the input, or the output, would show in its peak.
 TEST(StreamingCommandsTest, TextAndExtractRunInConstantMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory is in every peak";
+#endif
   const std::string tool = LORVEX_CLI_PATH;
   const std::string size = std::to_string(32 << 20);
   const std::string commands[] = {
