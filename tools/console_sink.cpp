@@ -13,10 +13,11 @@
 namespace lorvex::cli {
 namespace {
 
-// Enough to show a line of text at a time without holding a whole document.
+// Output is shown in pieces of about this size, so that no whole document is held.
 constexpr size_t kShowAt = 1 << 14;
 
-// The length of the longest prefix of text that ends between two characters.
+}  // namespace
+
 size_t WholeCharacters(const std::string& text, TextForm form) {
   size_t end = text.size();
   if (form == TextForm::Utf16Le) {
@@ -43,8 +44,6 @@ size_t WholeCharacters(const std::string& text, TextForm form) {
                                        : 1;
   return end - (start - 1) >= length ? end : start - 1;
 }
-
-}  // namespace
 
 TextForm TextFormOf(int charset) {
   if (charset == LORVEX_UTF8) return TextForm::Utf8;

@@ -22,6 +22,10 @@ enum class TextForm { Bytes, Utf8, Utf16Le };
 // The form of text in a charset: UTF-8, the UTF-16LE forms, or bytes for every other one.
 TextForm TextFormOf(int charset);
 
+// The length of the longest prefix of text that ends between two characters: a console shown
+// a piece that ends inside one would show it as two wrong ones.
+size_t WholeCharacters(const std::string& text, TextForm form);
+
 #if defined(_WIN32)
 // The console that stream writes to, or null when it is redirected.
 HANDLE ConsoleOf(FILE* stream);
