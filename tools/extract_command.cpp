@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/convert_rtf.h"
 #include "api/extract_text.h"
 #include "charset/codec_set.h"
 #include "charset/codecs/ucs2_codec.h"
@@ -19,12 +20,16 @@
 #include "lorvex.h"
 #include "option_parser.h"
 #include "rtf_start.h"
+#include "source_check.h"
+#include "stream/mem_byte_source.h"
+#include "string_byte_sink.h"
 
 namespace lorvex::cli {
 namespace {
 
 const char kExtractUsage[] =
     "Usage: lorvex extract [FILE|-] [-o OUT] [--encoding CHARSET|bytes] [--crlf] [--raw]\n"
+    "                      [--from CHARSET]\n"
     "\n"
     "Prints the plain text of an RTF document (standard input when FILE is - or absent),\n"
     "with LF line ends and letters precomposed (NFC).\n"
@@ -33,6 +38,8 @@ const char kExtractUsage[] =
     "                      or bytes (the document's 8-bit text as it stands)\n"
     "  --crlf              end lines with CR LF\n"
     "  --raw               keep the characters as the document has them (no composition)\n"
+    "  --from CHARSET      the legacy charset of the document's text (or auto): its text is\n"
+    "                      extracted as 'lorvex convert --from CHARSET --to UNICODE' makes it\n"
     "  -h, --help          show this help\n";
 
 constexpr int kCarriageReturn = 0x0D;
@@ -100,6 +107,31 @@ class ExtractedTextSink final : public ByteSink {
   Ucs2Codec lookUp_;  // the repertoire code of a unit, which composition works on
 };
 
+// The text of the document converted from `from` to Unicode, held in memory on the way.
+bool ExtractConverted(int from, ByteSource& input, ByteSink& text, bool bytes,
+                      std::string& error) {
+  StringByteSink converted;
+  const int result = from == LORVEX_AUTO ? ConvertRtfByFonts(LORVEX_UNICODE, input, converted, 0)
+                                         : ConvertRtf(from, LORVEX_UNICODE, input, converted, 0);
+  if (result == LORVEX_NOT_RECOGNISED) {
+    error = "the document's fonts do not show its charset; name it with --from";
+    return false;
+  }
+  if (result != LORVEX_OK) {
+    error = "cannot convert the document from " + std::string(CharsetDisplayName(from));
+    return false;
+  }
+  const std::string& data = converted.data();
+  if (data.size() > static_cast<size_t>(INT32_MAX)) {
+    error = "too large to convert in memory";
+    return false;
+  }
+  MemByteSource source(reinterpret_cast<const uint8_t*>(data.data()),
+                       static_cast<int>(data.size()));
+  ExtractText(source, text, bytes ? 0 : 1);
+  return true;
+}
+
 }  // namespace
 
 int RunExtract(int argc, char** argv) {
@@ -120,6 +152,8 @@ int RunExtract(int argc, char** argv) {
                });
   parser.Flag("--crlf", nullptr, crlf);
   parser.Flag("--raw", nullptr, raw);
+  int from = -1;
+  parser.Value("--from", "-f", SourceCharsetOption("--from", from));
   std::vector<std::string> operands;
   const int stop = parser.Parse(argc, argv, operands);
   if (stop >= 0) return stop;
@@ -161,7 +195,13 @@ int RunExtract(int argc, char** argv) {
     units->Begin();
   }
   ExtractedTextSink text(target.sink(), units ? &*units : nullptr, crlf);
-  ExtractText(input.source(), text, bytes ? 0 : 1);
+  if (from < 0) {
+    ExtractText(input.source(), text, bytes ? 0 : 1);
+  } else if (!ExtractConverted(from, input.source(), text, bytes, error)) {
+    std::fprintf(stderr, "lorvex extract: %s: %s\n", input.name().c_str(), error.c_str());
+    target.Discard();
+    return kExitFailure;
+  }
   text.Close();
   if (input.ReadError() != 0) {
     std::fprintf(stderr, "lorvex extract: %s: %s\n", input.name().c_str(),

@@ -190,3 +190,31 @@ TEST_F(ExtractCommandTest, RefusesFilesThatAreNotRtf) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExtractCommandTest, FromCharsetExtractsLegacyTextAsUnicode) {
+  const std::string dir = std::string(LORVEX_TEST_DATA_DIR) + "/resaved/";
+  const std::string want = ReadFile(dir + "tcvn3.txt");
+  const struct {
+    const char* arguments;
+    bool legacyDecoded;
+  } kCases[] = {
+      {"--from TCVN3", true},
+      {"--from auto", true},
+      {"", false},  // without it the bytes are Windows-1252 text, as ever
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(Run(std::string(c.arguments) + " '" + dir + "tcvn3.rtf'"), 0);
+    EXPECT_EQ(Read("stdout.txt") == want, c.legacyDecoded) << Read("stdout.txt");
+    EXPECT_EQ(Read("stderr.txt"), "");
+  }
+  Write("vni.rtf", "{\\rtf1{\\fonttbl{\\f0\\fcharset0 VNI-Times;}}\\f0 Vie\\'e4t}");
+  EXPECT_EQ(Run("--from VNI vni.rtf"), 0);
+  EXPECT_EQ(Read("stdout.txt"), "Vi\xe1\xbb\x87t");
+  EXPECT_EQ(Run("--from KOI8 vni.rtf"), 2);
+  EXPECT_NE(Read("stderr.txt").find("KOI8"), std::string::npos);
+}
+
+}  // namespace
