@@ -20,8 +20,10 @@ int IsJoiningCharset(CharsetId id) {
 // A control word that stands for a character (\par, \tab, \emdash, ...): nothing joins across
 // it, since the lookahead would read it as that character only if it came after the snapshot.
 int IsCharacterControlWord(const RtfToken& token) {
-  return token.kind == TokenKind::ControlWord && token.keywordIndex >= 0 &&
-         token.keywordIndex < kControlWordCount &&
+  if (token.kind != TokenKind::ControlWord) return 0;
+  // An escaped line break, which conversion copies as a control symbol.
+  if (token.nameLength == 1 && token.name[0] == '\'' && token.hasParam) return 1;
+  return token.keywordIndex >= 0 && token.keywordIndex < kControlWordCount &&
          ControlWordTable[token.keywordIndex].kind == Substitute;
 }
 

@@ -382,6 +382,14 @@ int RtfReader::ApplySpecial(int code, int n) {
       uint8_t value;
       const int result = ReadHexDigits(value);
       if (result != ReadOk) return result;
+      if (!plainTextMode_ && IsLineBreak(value)) {
+        // An escaped line break is text that readers keep, unlike a raw one: it is copied
+        // escaped, as a control symbol with its digits.
+        token_.hasParam = 1;
+        token_.param = value;
+        std::snprintf(token_.paramText, kTokenParamSize, "%02x", value);
+        return ReadOk;
+      }
       MakeText(value);
       token_.spaceDelimited = 0;
       return ReadOk;

@@ -76,6 +76,8 @@ const ConvertCase kConvertCases[] = {
      R"({\rtf1 \'e9})"},
     {"run_after_undelimited_control_word_gets_its_space", LORVEX_TCVN3, LORVEX_VNI, 0,
      R"({\rtf1\b\'b8})", R"({\rtf1\b a\'f9})"},
+    {"escaped_line_breaks_stay_escaped", LORVEX_TCVN3, LORVEX_UNICODE, 0,
+     R"({\rtf1 foo\'0d\'0Abar\'b8\'0d})", R"({\rtf1 foo\'0d\'0abar\'e1\'0d})"},
     {"viscii_capitals_below_0x20", LORVEX_VISCII, LORVEX_UNICODE, 0, R"({\rtf1 \'02\'1e})",
      R"({\rtf1 \u7858\'3f\u7924\'3f})"},
     {"vps_capitals_below_0x20", LORVEX_VPS, LORVEX_UNICODE, 0, R"({\rtf1 \'02\'1c})",
