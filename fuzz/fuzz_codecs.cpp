@@ -11,6 +11,7 @@
 #include "charset/charset_table.h"
 #include "charset/codec_set.h"
 #include "charset/transcode.h"
+#include "fuzz_checks.h"
 #include "stream/mem_byte_sink.h"
 #include "stream/mem_byte_source.h"
 
@@ -18,23 +19,19 @@ using namespace lorvex;
 
 namespace {
 
-constexpr int kCapacity = 1 << 16;
+using lorvex::fuzz::Check;
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "fuzz_codecs: %s\n", what);
-  std::abort();
-}
+constexpr int kCapacity = 1 << 16;
 
 std::string Transcode(CodecSet& codecs, int from, int to, const std::vector<uint8_t>& input) {
   CharsetCodec* decoder = codecs.GetCodec(from);
   CharsetCodec* encoder = codecs.GetCodec(to);
   Check(decoder != nullptr && encoder != nullptr, "no codec for a valid charset");
-  std::vector<uint8_t> output(kCapacity + 16, 0xA5);
+  std::vector<uint8_t> output = lorvex::fuzz::GuardedBuffer(kCapacity);
   MemByteSource source(input.data(), static_cast<int>(input.size()));
   MemByteSink sink(output.data(), kCapacity);
   TranscodeRun(*decoder, *encoder, source, sink, codecs.Settings());
-  for (int i = kCapacity; i < kCapacity + 16; ++i) Check(output[i] == 0xA5, "written beyond");
+  lorvex::fuzz::CheckGuard(output, kCapacity);
   const int size = sink.RequiredSize() < kCapacity ? sink.RequiredSize() : kCapacity;
   return std::string(reinterpret_cast<char*>(output.data()), size);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charset/charset_table.h"
+#include "fuzz_checks.h"
 #include "lorvex.h"
 
 using lorvex::kCharsetCount;
@@ -18,32 +19,20 @@ using lorvex::kCharsetTable;
 
 namespace {
 
-constexpr unsigned char kGuard = 0xA5;
-constexpr int kGuardBytes = 16;
+using lorvex::fuzz::Check;
+using lorvex::fuzz::CheckGuard;
+using lorvex::fuzz::ExportRun;
+using lorvex::fuzz::GuardedBuffer;
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "fuzz_convert: %s\n", what);
-  std::abort();
-}
-
-struct Run {
-  int result;
-  int size;
-  std::string bytes;  // the output, terminator included, when it fitted
-};
-
-Run Convert(int source, int target, int fontOption, const std::vector<unsigned char>& input,
-            int capacity) {
-  std::vector<unsigned char> output(static_cast<size_t>(capacity) + kGuardBytes, kGuard);
+ExportRun Convert(int source, int target, int fontOption, const std::vector<unsigned char>& input,
+                  int capacity) {
+  std::vector<unsigned char> output = GuardedBuffer(capacity);
   int inputLength = static_cast<int>(input.size());
   int outputSize = capacity;
-  Run run;
+  ExportRun run;
   run.result = RtfMemConvert(source, target, input.empty() ? nullptr : input.data(), output.data(),
                              &inputLength, &outputSize, fontOption);
-  for (int i = capacity; i < capacity + kGuardBytes; ++i) {
-    Check(output[i] == kGuard, "written beyond the capacity");
-  }
+  CheckGuard(output, capacity);
   run.size = outputSize;
   if (run.result == LORVEX_OK) {
     Check(outputSize <= capacity, "success with a size beyond the capacity");
@@ -85,17 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int capacity = data[2] >> 1;
   const std::vector<unsigned char> input(data + 3, data + size);
 
-  const Run small = Convert(source, target, fontOption, input, capacity);
-  const Run measured = Convert(source, target, fontOption, input, 0);
+  const ExportRun small = Convert(source, target, fontOption, input, capacity);
+  const ExportRun measured = Convert(source, target, fontOption, input, 0);
   Check(measured.result == LORVEX_WRITE_FAILED || measured.result == LORVEX_BAD_CHARSET ||
             measured.result == LORVEX_NO_MEMORY || measured.result == LORVEX_NOT_RECOGNISED,
         "an empty output buffer did not give 6");
   if (measured.result != LORVEX_WRITE_FAILED) return 0;
   Check(small.result == LORVEX_OK || small.size == measured.size, "sizes differ between calls");
-  const Run full = Convert(source, target, fontOption, input, measured.size);
+  const ExportRun full = Convert(source, target, fontOption, input, measured.size);
   Check(full.result == LORVEX_OK, "the reported size does not suffice");
   Check(full.size == measured.size, "the reported size is not the size needed");
-  const Run again = Convert(source, target, fontOption, input, measured.size);
+  const ExportRun again = Convert(source, target, fontOption, input, measured.size);
   Check(again.bytes == full.bytes, "two calls gave different bytes");
   if (small.result == LORVEX_OK) Check(small.bytes == full.bytes, "capacity changed the bytes");
 #if defined(__linux__)

@@ -8,35 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include "lorvex.h"
 
 namespace {
 
-constexpr unsigned char kGuard = 0xA5;
-constexpr int kGuardBytes = 16;
+using lorvex::fuzz::Check;
+using lorvex::fuzz::CheckGuard;
+using lorvex::fuzz::ExportRun;
+using lorvex::fuzz::GuardedBuffer;
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "fuzz_extract: %s\n", what);
-  std::abort();
-}
-
-struct Run {
-  int result;
-  int size;
-  std::string bytes;
-};
-
-Run Extract(const std::vector<unsigned char>& input, int wide, int capacity) {
-  std::vector<unsigned char> output(static_cast<size_t>(capacity) + kGuardBytes, kGuard);
+ExportRun Extract(const std::vector<unsigned char>& input, int wide, int capacity) {
+  std::vector<unsigned char> output = GuardedBuffer(capacity);
   int inputLength = static_cast<int>(input.size());
   int outputSize = capacity;
-  Run run;
+  ExportRun run;
   run.result = RtfMemExtractText(input.empty() ? nullptr : input.data(), output.data(),
                                  &inputLength, &outputSize, wide);
-  for (int i = capacity; i < capacity + kGuardBytes; ++i) {
-    Check(output[i] == kGuard, "written beyond the capacity");
-  }
+  CheckGuard(output, capacity);
   run.size = outputSize;
   if (run.result == LORVEX_OK) {
     Check(outputSize <= capacity, "success with a size beyond the capacity");
@@ -54,12 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int capacity = data[0] >> 1;
   std::vector<unsigned char> input(data + 1, data + size);
   for (int wide = 0; wide <= 1; ++wide) {
-    const Run small = Extract(input, wide, capacity);
-    const Run measured = Extract(input, wide, 0);
+    const ExportRun small = Extract(input, wide, capacity);
+    const ExportRun measured = Extract(input, wide, 0);
     Check(measured.result == LORVEX_WRITE_FAILED || measured.result == LORVEX_NO_MEMORY,
           "an empty output buffer did not give 6");
     if (measured.result != LORVEX_WRITE_FAILED) continue;
-    const Run full = Extract(input, wide, measured.size);
+    const ExportRun full = Extract(input, wide, measured.size);
     Check(full.result == LORVEX_OK, "the reported size does not suffice");
     Check(full.size == measured.size, "the reported size is not the size needed");
     Check(Extract(input, wide, measured.size).bytes == full.bytes, "two calls differ");

@@ -117,6 +117,8 @@ int RtfTextSource::UngetByte(int byte) {
 }
 
 int RtfTextSource::AtEndSlow() {
+  // Each pass returns or passes the joined token (clearing skipJoinedToken), so the loop goes
+  // round at most twice; TryJoin joins a token at most once, so repeated end tests end too.
   for (;;) {
     if (hasPending || hasJoined) return 0;
     if (!IsConvertibleText(reader)) break;
