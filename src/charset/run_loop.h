@@ -4,6 +4,7 @@
 #ifndef LORVEX_CHARSET_RUN_LOOP_H_
 #define LORVEX_CHARSET_RUN_LOOP_H_
 
+#include <type_traits>
 #include <typeinfo>
 
 #include "charset/charset_codec.h"
@@ -14,6 +15,8 @@
 #include "charset/codecs/uni_comp_codec.h"
 #include "charset/codecs/utf8_codec.h"
 #include "charset/transcode.h"
+#include "stream/mem_byte_sink.h"
+#include "stream/mem_byte_source.h"
 
 namespace lorvex {
 
@@ -50,6 +53,92 @@ struct VirtualCalls {
   }
 };
 
+// The character transforms of a run, read from its settings once.
+struct RunTransform {
+  explicit RunTransform(const CodecSettings& settings)
+      : lower(settings.ToLower != 0),
+        upper(settings.ToUpper != 0),
+        strip(settings.StripAccents != 0),
+        any(lower || upper || strip) {}
+  RepCode Apply(RepCode code) const {
+    if (lower) {
+      code = RepToLower(code);
+    } else if (upper) {
+      code = RepToUpper(code);
+    }
+    return strip ? RepStripAccents(code) : code;
+  }
+  const bool lower, upper, strip, any;
+};
+
+// A memory source's and sink's bytes as plain pointers, kept in locals by the bulk loop: a write
+// through a byte pointer may alias any object in memory, so cursors in objects would be stored
+// and loaded again for every byte. Only used where the bytes are known to suffice.
+struct SpanSource {
+  const uint8_t* cursor;
+  int GetByte(uint8_t& out) {
+    out = *cursor++;
+    return 1;
+  }
+  int PeekByte(uint8_t& out) {
+    out = *cursor;
+    return 1;
+  }
+  int GetUnit16(uint16_t& out) {
+    out = static_cast<uint16_t>(cursor[0] | (cursor[1] << 8));
+    cursor += 2;
+    return 1;
+  }
+  int PeekUnit16(uint16_t& out) {
+    out = static_cast<uint16_t>(cursor[0] | (cursor[1] << 8));
+    return 1;
+  }
+};
+struct SpanSink {
+  uint8_t* cursor;
+  int PutByte(int byte) {
+    *cursor++ = static_cast<uint8_t>(byte);
+    return 1;
+  }
+  int PutUnit16(int unit) {
+    cursor[0] = static_cast<uint8_t>(unit);
+    cursor[1] = static_cast<uint8_t>(unit >> 8);
+    cursor += 2;
+    return 1;
+  }
+};
+
+// No character of the codecs with direct loops takes more bytes than these, read or written.
+constexpr int kSpanInputMargin = 8;
+constexpr int kSpanOutputMargin = 16;
+
+// The bulk of a run from a counted memory source to a memory sink, over plain pointers while
+// a whole character's bytes surely lie before both ends; the rest is left to the run loop.
+template <class Decoder, class Encoder>
+void RunSpans(CharsetCodec& decoder, CharsetCodec& encoder, MemByteSource& source,
+              MemByteSink& sink, const RunTransform& transform) {
+  if (source.Remaining() < 0) return;  // NUL-terminated: the end is not known in advance
+  SpanSource in{source.Cursor()};
+  SpanSink out{sink.Cursor()};
+  const uint8_t* const inStart = in.cursor;
+  uint8_t* const outStart = out.cursor;
+  RepCode code = NoChar;
+  int consumed = 0;
+  int written = 0;
+  if (source.Remaining() >= kSpanInputMargin && sink.Room() >= kSpanOutputMargin) {
+    const uint8_t* const inLimit = inStart + (source.Remaining() - kSpanInputMargin);
+    uint8_t* const outLimit = outStart + (sink.Room() - kSpanOutputMargin);
+    while (in.cursor <= inLimit && out.cursor <= outLimit) {
+      Decoder::Decode(decoder, in, code, consumed);
+      if (code == NoChar) continue;
+      if (transform.any) code = transform.Apply(code);
+      Encoder::Encode(encoder, out, code, written);
+    }
+  }
+  source.Skip(static_cast<int>(in.cursor - inStart));
+  sink.Wrote(static_cast<int>(out.cursor - outStart));
+}
+
 // The run after its start: decode, transform and encode until the source ends. Source and Sink
 // are the streams' exact classes, or the interfaces for any other.
 template <class Decoder, class Encoder, class Source, class Sink>
@@ -57,18 +146,27 @@ void RunLoop(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& anySource
              const CodecSettings& settings) {
   Source& source = static_cast<Source&>(anySource);
   Sink& sink = static_cast<Sink&>(anySink);
+  // The library's own codecs never change the flags during a run, so their loops read them once;
+  // a codec of another class may, and the flags are then read anew for every character.
+  constexpr bool kKnownCodecs =
+      !std::is_same_v<Decoder, VirtualCalls> && !std::is_same_v<Encoder, VirtualCalls>;
+  const RunTransform transform(settings);
+  if constexpr (kKnownCodecs && std::is_same_v<Source, MemByteSource> &&
+                std::is_same_v<Sink, MemByteSink>) {
+    RunSpans<Decoder, Encoder>(decoder, encoder, source, sink, transform);
+    if (source.AtEnd() != 0) return;
+  }
   RepCode code = NoChar;
   int consumed = 0;
   int written = 0;
   do {
     if (Decoder::Decode(decoder, source, code, consumed) == 0) return;  // a cut-off sequence
     if (code == NoChar) continue;
-    if (settings.ToLower != 0) {
-      code = RepToLower(code);
-    } else if (settings.ToUpper != 0) {
-      code = RepToUpper(code);
+    if constexpr (kKnownCodecs) {
+      if (transform.any) code = transform.Apply(code);
+    } else {
+      code = RunTransform(settings).Apply(code);
     }
-    if (settings.StripAccents != 0) code = RepStripAccents(code);
     Encoder::Encode(encoder, sink, code, written);
   } while (source.AtEnd() == 0);
 }

@@ -32,8 +32,9 @@ inline RepCode RepStripAccents(RepCode code) {
   return i < static_cast<uint32_t>(kRepertoireSize) ? RepBase + AccentStripTable[i] : code;
 }
 
-// Converts everything the source delivers until its end. The flags of settings are read
-// anew for every character; a refused write does not stop the run (the sink keeps it).
+// Converts everything the source delivers until its end. A codec that changes the flags of
+// settings during the run sees the change from the next character on; a refused write does not
+// stop the run (the sink keeps it).
 void TranscodeRun(CharsetCodec& decoder, CharsetCodec& encoder, ByteSource& source, ByteSink& sink,
                   const CodecSettings& settings);
 

@@ -37,6 +37,14 @@ class MemByteSink final : public ByteSink {
   // Bytes the output has needed so far, those that did not fit included; saturates at the
   // largest int (the sink is then overflowed).
   int RequiredSize() const { return count_; }
+  // Where the next byte goes and how many fit there, for a writer that writes in bulk.
+  uint8_t* Cursor() const { return cursor_; }
+  int Room() const { return overflow_ ? 0 : capacity_ - count_; }
+  // Counts n bytes written at Cursor() as n writes would. Requires: n <= Room().
+  void Wrote(int n) {
+    cursor_ += n;
+    count_ += n;
+  }
 
  private:
   // Adds n to the count, saturating; sets the overflow when the count passes the capacity.

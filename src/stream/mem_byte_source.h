@@ -66,6 +66,15 @@ class MemByteSource final : public ByteSource {
   void Rewind();
   // Bytes not yet delivered in counted mode; -1 in NUL-terminated mode.
   int Remaining() const { return state_.remaining; }
+  // The next byte to be delivered, for a reader that takes bytes in bulk.
+  const uint8_t* Cursor() const { return state_.cursor; }
+  // Counts n bytes from Cursor() as delivered, as n reads would. Requires: counted mode and
+  // n <= Remaining().
+  void Skip(int n) {
+    state_.cursor += n;
+    state_.remaining -= n;
+    state_.atEnd = state_.remaining <= 0;
+  }
 
  private:
   struct State {

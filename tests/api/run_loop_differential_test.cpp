@@ -95,13 +95,24 @@ TEST(RunLoopDifferentialTest, PlainTextConvertsAlikeThroughEveryLoop) {
           VectorByteSink plainSink;
           TranscodeRunVirtual(*decoder, *encoder, plainSource, plainSink, transform.settings);
 
-          std::vector<uint8_t> input = text;
-          std::vector<uint8_t> buffer(text.size() * 16 + 16);
-          MemByteSource memSource(input.data(), static_cast<int>(input.size()));
-          MemByteSink memSink(buffer.data(), static_cast<int>(buffer.size()));
-          TranscodeRun(*decoder, *encoder, memSource, memSink, transform.settings);
-          buffer.resize(static_cast<size_t>(memSink.RequiredSize()));
-          ASSERT_EQ(buffer, plainSink.bytes());
+          // Room for everything, exactly enough, and half: the memory loop must come to the
+          // sink's end as the plain loop over the same sink does, and count what did not fit.
+          const size_t needed = plainSink.bytes().size();
+          for (size_t capacity : {text.size() * 16 + 16, needed, needed / 2}) {
+            SCOPED_TRACE("capacity " + std::to_string(capacity));
+            std::vector<uint8_t> direct(capacity);
+            std::vector<uint8_t> plain(capacity);
+            MemByteSource directSource(text.data(), static_cast<int>(text.size()));
+            MemByteSink directSink(direct.data(), static_cast<int>(direct.size()));
+            TranscodeRun(*decoder, *encoder, directSource, directSink, transform.settings);
+            MemByteSource plainMemSource(text.data(), static_cast<int>(text.size()));
+            MemByteSink plainMemSink(plain.data(), static_cast<int>(plain.size()));
+            TranscodeRunVirtual(*decoder, *encoder, plainMemSource, plainMemSink,
+                                transform.settings);
+            ASSERT_EQ(static_cast<size_t>(directSink.RequiredSize()), needed);
+            ASSERT_EQ(directSink.RequiredSize(), plainMemSink.RequiredSize());
+            ASSERT_EQ(direct, plain);
+          }
 
           VectorByteSource otherSource(text);
           VectorByteSink otherSink;
