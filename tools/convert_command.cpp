@@ -1,5 +1,5 @@
 // lorvex convert: converts RTF documents between Vietnamese charsets, file by file, each one
-// streamed through RtfFileConvert.
+// streamed through RtfFileConvert; word processor documents go through LibreOffice first.
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
