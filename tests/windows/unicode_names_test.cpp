@@ -21,8 +21,7 @@ const wchar_t kResult[] = L"K\u1ebft qu\u1ea3.rtf";                      // Kế
 const wchar_t kConverted[] = L"\u0111\u00e3 chuy\u1ec3n";                // đã chuyển
 
 std::string Utf8(const std::wstring& text) {
-  const int bytes =
-      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(bytes), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], bytes, nullptr, nullptr);
   out.pop_back();
