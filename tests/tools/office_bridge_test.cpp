@@ -446,7 +446,8 @@ TEST_F(OfficeBridgeTest, TerminatedWhileLibreOfficeWorksLeavesNothingBehind) {
       "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; "
       "kill -TERM $tool; wait $tool; echo $? > '" +
       (root_ / "status").string() + "'; }";
-  std::system(command.c_str());
+  // The shell's own note of the killed job goes nowhere.
+  std::system(("(" + command + ") 2>/dev/null").c_str());
   // Ended by the signal it was sent, after killing LibreOffice and removing its directory.
   EXPECT_EQ(ReadFile((root_ / "status").string()), "143\n");
   EXPECT_TRUE(AllEnded(pids));
