@@ -34,10 +34,14 @@ struct Job {
   int fontOption;
 };
 
-// RtfFileStreamConvert through unnamed temporary files; result -100 when there are none.
-ExportRun StreamConvert(const std::string& rtf, int source, int target, int fontOption) {
-  FILE* in = std::tmpfile();
-  FILE* out = std::tmpfile();
+// RtfFileStreamConvert through temporary files of the caller's own (tmpfile() names its files
+// racily in some C runtimes); result -100 when they cannot be made.
+ExportRun StreamConvert(const std::string& rtf, int source, int target, int fontOption,
+                        const std::string& stem) {
+  const std::string inPath = stem + ".in";
+  const std::string outPath = stem + ".out";
+  FILE* in = std::fopen(inPath.c_str(), "w+b");
+  FILE* out = std::fopen(outPath.c_str(), "w+b");
   ExportRun run{-100, {}};
   if (in != nullptr && out != nullptr) {
     std::fwrite(rtf.data(), 1, rtf.size(), in);
@@ -51,15 +55,19 @@ ExportRun StreamConvert(const std::string& rtf, int source, int target, int font
   }
   if (in != nullptr) std::fclose(in);
   if (out != nullptr) std::fclose(out);
+  std::remove(inPath.c_str());
+  std::remove(outPath.c_str());
   return run;
 }
 
-ExportRun RunJob(const Job& job) {
+// thread: -1 for the sequential run.
+ExportRun RunJob(const Job& job, int thread) {
   switch (job.call) {
     case Call::Convert:
       return ConvertDocument(*job.rtf, job.source, job.target, job.fontOption);
     case Call::ConvertStream:
-      return StreamConvert(*job.rtf, job.source, job.target, job.fontOption);
+      return StreamConvert(*job.rtf, job.source, job.target, job.fontOption,
+                           ::testing::TempDir() + "lorvex-concurrent-" + std::to_string(thread));
     case Call::Extract:
       return ExtractDocument(*job.rtf, job.source);
   }
@@ -83,7 +91,10 @@ TEST(ConcurrentConversionTest, SixteenThreadsGiveTheOutputsOfASequentialRun) {
     }
   }
   std::vector<ExportRun> sequential;
-  for (const Job& job : jobs) sequential.push_back(RunJob(job));
+  for (const Job& job : jobs) {
+    sequential.push_back(RunJob(job, -1));
+    ASSERT_NE(sequential.back().result, -100) << "no temporary files";
+  }
 
   // Every thread makes every call, each from its own starting point, so that different calls
   // overlap; mismatches are counted per thread and reported after the join.
@@ -94,7 +105,7 @@ TEST(ConcurrentConversionTest, SixteenThreadsGiveTheOutputsOfASequentialRun) {
       const size_t start = jobs.size() * t / kThreads;
       for (size_t k = 0; k < jobs.size(); ++k) {
         const size_t j = (start + k) % jobs.size();
-        const ExportRun run = RunJob(jobs[j]);
+        const ExportRun run = RunJob(jobs[j], t);
         if (run.result != sequential[j].result || run.output != sequential[j].output) {
           mismatches[t].push_back(j);
         }
