@@ -16,6 +16,7 @@ LetterMarkCodec::LetterMarkCodec(const uint16_t* table, const uint16_t* altTable
     }
   }
   SortPairIndex(pairIndex_.data(), pairCount_);
+  pairTable_.Build(byteToRow_.data(), pairIndex_.data(), pairCount_);
 }
 
 int LetterMarkCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {

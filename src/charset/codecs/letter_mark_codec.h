@@ -28,8 +28,8 @@ class LetterMarkCodec final : public CharsetCodec {
   // The same for a known stream class, whose calls then need no virtual dispatch.
   template <class Source>
   int Decode(Source& source, RepCode& code, int& consumed) {
-    return DecodeLetterMark(byteToRow_.data(), pairIndex_.data(), pairCount_, source, code,
-                            consumed);
+    return DecodeLetterMark(byteToRow_.data(), pairIndex_.data(), pairCount_, pairTable_, source,
+                            code, consumed);
   }
   template <class Sink>
   int Encode(Sink& sink, RepCode code, int& written) {
@@ -39,6 +39,7 @@ class LetterMarkCodec final : public CharsetCodec {
  private:
   std::array<uint16_t, 256> byteToRow_;  // 0 none, repertoire index + 1, or kMarkByte
   std::array<PairEntry, 2 * kRepertoireSize> pairIndex_;  // every form read, sorted
+  PairTable pairTable_;  // built from pairIndex_
   const uint16_t* table_;
   int pairCount_;
 };

@@ -30,6 +30,29 @@ inline int FindPair(const PairEntry* entries, int count, uint16_t form) {
   return (it != end && it->form == form) ? it->index : -1;
 }
 
+// A direct table from a mark byte and the byte before it to the row of their pair form, so that
+// a letter and its mark are decoded with two loads instead of a bisection. Holds the first
+// kMarkSlots mark bytes; the pairs of any further one are searched in the index.
+class PairTable final {
+ public:
+  static constexpr int kUnheld = -2;  // the mark byte has no slot: search the index
+  static constexpr int kMarkSlots = 32;
+
+  // Enters FindPair's answer for every pair that ends in a mark byte of byteToRow.
+  void Build(const uint16_t* byteToRow, const PairEntry* entries, int count);
+
+  // The row of the pair, -1 when it is no form, kUnheld when the table cannot tell.
+  int Find(uint8_t first, uint8_t mark) const {
+    const uint8_t slot = slotOf_[mark];
+    return slot == kNoSlot ? kUnheld : rows_[slot][first];
+  }
+
+ private:
+  static constexpr uint8_t kNoSlot = 0xFF;
+  uint8_t slotOf_[256];
+  int16_t rows_[kMarkSlots][256];
+};
+
 // ByteToRow entry of a byte that is the second byte of a two-byte form.
 constexpr uint16_t kMarkByte = 0xFFFF;
 constexpr uint8_t kNoFormStandIn = 0x23;  // "#"
@@ -45,11 +68,25 @@ inline void AddForm(uint16_t* byteToRow, PairEntry* entries, int& count, uint16_
   entries[count++] = PairEntry{form, static_cast<uint16_t>(r)};
 }
 
+inline void PairTable::Build(const uint16_t* byteToRow, const PairEntry* entries, int count) {
+  int slots = 0;
+  for (int mark = 0; mark < 256; ++mark) {
+    slotOf_[mark] = kNoSlot;
+    if (byteToRow[mark] != kMarkByte || slots == kMarkSlots) continue;
+    slotOf_[mark] = static_cast<uint8_t>(slots);
+    for (int first = 0; first < 256; ++first) {
+      rows_[slots][first] = static_cast<int16_t>(
+          FindPair(entries, count, static_cast<uint16_t>(first | (mark << 8))));
+    }
+    ++slots;
+  }
+}
+
 // One character: a plain byte, NoChar for a lone mark byte, or a letter that takes the mark
 // byte after it when the pair is a form of the charset. Source: ByteSource or a final class of it.
 template <class Source>
-int DecodeLetterMark(const uint16_t* byteToRow, const PairEntry* entries, int count, Source& source,
-                     RepCode& code, int& consumed) {
+int DecodeLetterMark(const uint16_t* byteToRow, const PairEntry* entries, int count,
+                     const PairTable& pairs, Source& source, RepCode& code, int& consumed) {
   consumed = 0;
   uint8_t b;
   if (!source.GetByte(b)) return 0;
@@ -67,7 +104,8 @@ int DecodeLetterMark(const uint16_t* byteToRow, const PairEntry* entries, int co
   uint8_t n;
   // Only a mark byte can end a two-byte form, so the search is left out for any other byte.
   if (source.PeekByte(n) && n != 0 && byteToRow[n] == kMarkByte) {
-    const int row = FindPair(entries, count, static_cast<uint16_t>(b | (n << 8)));
+    int row = pairs.Find(b, n);
+    if (row == PairTable::kUnheld) row = FindPair(entries, count, static_cast<uint16_t>(b | (n << 8)));
     if (row >= 0) {
       code = RepBase + row;
       consumed = 2;

@@ -12,6 +12,7 @@ Ucs2Codec::Ucs2Codec(const uint16_t* repertoire) : repertoire_(repertoire) {
   std::sort(std::begin(unitIndex_), std::end(unitIndex_),
             [](const UnitEntry& a, const UnitEntry& b) { return a.unit < b.unit; });
   for (const UnitEntry& e : unitIndex_) unitTable_.Add(e.unit, e.index);
+  for (uint16_t unit = 0; unit < 0x80; ++unit) asciiCodes_[unit] = LookUpTable(unit);
 }
 
 void Ucs2Codec::BeginDecode() {}

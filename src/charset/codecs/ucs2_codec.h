@@ -41,6 +41,11 @@ class Ucs2Codec : public CharsetCodec {
 
   // The code of a decoded unit: its repertoire code, or the unit itself as a plain code.
   RepCode LookUp(uint16_t unit) const {
+    if (unit < 0x80) return asciiCodes_[unit];
+    return LookUpTable(unit);
+  }
+  // The same through the direct table and the index only.
+  RepCode LookUpTable(uint16_t unit) const {
     const int index = unitTable_.Find(unit);
     if (index >= 0) return RepBase + index;
     return index == UnitTable::kAbsent ? RepCode{unit} : SearchIndex(unit);
@@ -60,6 +65,7 @@ class Ucs2Codec : public CharsetCodec {
 
   UnitEntry unitIndex_[kRepertoireSize];  // sorted by unit
   UnitTable unitTable_;                   // built from unitIndex_
+  RepCode asciiCodes_[0x80];              // LookUpTable of every ASCII unit: most text is ASCII
   const uint16_t* repertoire_;
 };
 
