@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,9 +13,6 @@
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
 
 #include "lorvex.h"
 #include "testing/tool_runs.h"
@@ -116,7 +114,8 @@ Outcome MemExtract(const std::string& document, int wide, int) {
 
 fs::path WorkDirectory() {
   static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("lorvex-alloc-" + std::to_string(::getpid()));
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    fs::path d = fs::temp_directory_path() / ("lorvex-alloc-" + std::to_string(stamp));
     fs::create_directories(d);
     return d;
   }();
