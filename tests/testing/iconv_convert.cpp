@@ -23,12 +23,16 @@ bool IconvConvert(const char* to, const char* from, const Bytes& input, Bytes& o
     units += static_cast<wchar_t>(input[i] | input[i + 1] << 8);
   }
   if (units.empty()) return true;
-  char buffer[256];
-  const int length =
-      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, units.data(),
-                          static_cast<int>(units.size()), buffer, sizeof buffer, nullptr, nullptr);
+  const int count = static_cast<int>(units.size());
+  const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, units.data(), count,
+                                         nullptr, 0, nullptr, nullptr);
   if (length <= 0) return false;
-  output.assign(buffer, buffer + length);
+  std::string buffer(static_cast<size_t>(length), '\0');
+  if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, units.data(), count, buffer.data(), length,
+                          nullptr, nullptr) != length) {
+    return false;
+  }
+  output.assign(buffer.begin(), buffer.end());
   return true;
 }
 
