@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <signal.h>
+#endif
+
 namespace lorvex::cli {
 namespace {
 
@@ -16,30 +20,66 @@ namespace {
 std::atomic<int> gInterrupted{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+#if defined(_WIN32)
+using Disposition = void (*)(int);
+Disposition Current(int signalNumber) {
+  Disposition previous = std::signal(signalNumber, SIG_IGN);
+  std::signal(signalNumber, previous);
+  return previous;
+}
+void SetDisposition(int signalNumber, Disposition disposition) {
+  std::signal(signalNumber, disposition);
+}
+bool IsIgnored(Disposition disposition) { return disposition == SIG_IGN; }
+Disposition Catching(void (*handler)(int)) { return handler; }
+#else
+// sigaction keeps the flags of the command's own handler (it resets itself on entry).
+using Disposition = struct sigaction;
+Disposition Current(int signalNumber) {
+  Disposition previous = {};
+  sigaction(signalNumber, nullptr, &previous);
+  return previous;
+}
+void SetDisposition(int signalNumber, const Disposition& disposition) {
+  sigaction(signalNumber, &disposition, nullptr);
+}
+bool IsIgnored(const Disposition& disposition) { return disposition.sa_handler == SIG_IGN; }
+Disposition Catching(void (*handler)(int)) {
+  Disposition action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  return action;
+}
+#endif
+
+// The dispositions in place before a Run, which a second interrupt goes back to (the
+// command's own removes the temporary files, then ends the process). Written before the
+// handler is set.
+Disposition gPreviousInt;
+Disposition gPreviousTerm;
+
 extern "C" void OnInterrupt(int signalNumber) {
   gInterrupted = 1;
-  // A second interrupt ends the process at once.
-  std::signal(signalNumber, SIG_DFL);
+  SetDisposition(signalNumber, signalNumber == SIGINT ? gPreviousInt : gPreviousTerm);
 }
 
-// The interrupt handlers for the life of a Run, and the ones before put back after it.
+// The interrupt handler for the life of a Run, and the dispositions before put back after it.
+// A signal that was ignored (nohup) stays ignored.
 class InterruptScope final {
  public:
   InterruptScope() {
     gInterrupted = 0;
-    previousInt_ = std::signal(SIGINT, OnInterrupt);
-    previousTerm_ = std::signal(SIGTERM, OnInterrupt);
+    gPreviousInt = Current(SIGINT);
+    gPreviousTerm = Current(SIGTERM);
+    if (!IsIgnored(gPreviousInt)) SetDisposition(SIGINT, Catching(OnInterrupt));
+    if (!IsIgnored(gPreviousTerm)) SetDisposition(SIGTERM, Catching(OnInterrupt));
   }
   ~InterruptScope() {
-    std::signal(SIGINT, previousInt_);
-    std::signal(SIGTERM, previousTerm_);
+    SetDisposition(SIGINT, gPreviousInt);
+    SetDisposition(SIGTERM, gPreviousTerm);
   }
   InterruptScope(const InterruptScope&) = delete;
   InterruptScope& operator=(const InterruptScope&) = delete;
-
- private:
-  void (*previousInt_)(int);
-  void (*previousTerm_)(int);
 };
 
 }  // namespace
