@@ -8,6 +8,7 @@
 
 #include "charset/codec_set.h"
 #include "lorvex.h"
+#include "testing/codec_runs.h"
 #include "testing/vector_streams.h"
 
 #if !defined(_WIN32)
@@ -125,20 +126,11 @@ TEST(PlainTextTest, StopsAtTheFirstProblemWhenTheHandlerSaysSo) {
 // Every BMP character outside the surrogates, and one beyond it, between each two Unicode
 // forms that carry them unchanged.
 TEST(PlainTextTest, UnicodeFormsCarryEveryCharacterBothWays) {
-  std::string utf8;
-  for (uint32_t c = 1; c < 0x10000; ++c) {
-    if (c >= 0xD800 && c <= 0xDFFF) continue;
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xE0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
+  std::vector<lorvex::RepCode> characters;
+  for (lorvex::RepCode c = 1; c < 0x10000; ++c) {
+    if (c < 0xD800 || c > 0xDFFF) characters.push_back(c);
   }
+  std::string utf8 = lorvex::testing::Utf8Text(characters);
   utf8 += "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF";  // U+1F600 and U+10FFFF
   for (int via : {LORVEX_UNICODE, LORVEX_NCR_DEC, LORVEX_NCR_HEX, LORVEX_UTF8}) {
     SCOPED_TRACE(via);

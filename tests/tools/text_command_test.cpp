@@ -6,8 +6,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "charset/tables/code_tables.h"
+#include "testing/codec_runs.h"
 #include "testing/iconv_convert.h"
 #include "testing/tool_runs.h"
 
@@ -170,19 +172,9 @@ TEST_F(TextCommandTest, ConcatenatesSeveralInputsAndNamesTheFileOfAProblem) {
 // The names that `lorvex charsets` says iconv shares convert the whole repertoire as iconv
 // does; those it says differ do not.
 TEST_F(TextCommandTest, NamesListedAsSharedWithIconvConvertAsIconvDoes) {
-  std::string text;
-  for (uint16_t unit : lorvex::Repertoire) {
-    if (unit < 0x80) {
-      text += static_cast<char>(unit);
-    } else if (unit < 0x800) {
-      text += static_cast<char>(0xC0 | (unit >> 6));
-      text += static_cast<char>(0x80 | (unit & 0x3F));
-    } else {
-      text += static_cast<char>(0xE0 | (unit >> 12));
-      text += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (unit & 0x3F));
-    }
-  }
+  std::vector<lorvex::RepCode> repertoire;
+  for (int i = 0; i < lorvex::kRepertoireSize; ++i) repertoire.push_back(lorvex::RepBase + i);
+  const std::string text = lorvex::testing::Utf8Text(repertoire);
   const lorvex::testing::Bytes input(text.begin(), text.end());
   std::istringstream listing(Run("charsets").out);
   std::string line;
