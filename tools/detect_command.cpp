@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/codecs/utf8_codec.h"
 #include "commands.h"
 #include "detect/charset_detector.h"
 #include "option_parser.h"
@@ -10,6 +11,7 @@
 #include "rtf/windows_code_pages.h"
 #include "source_check.h"
 #include "stream/file_byte_source.h"
+#include "string_byte_sink.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -32,22 +34,14 @@ const char kDetectUsage[] =
 
 // A font name's Windows-1252 bytes as UTF-8.
 std::string NameAsUtf8(const FontEvidence& font) {
-  std::string out;
+  StringByteSink out;
   for (int i = 0; i < font.nameLength; ++i) {
     const unsigned char byte = static_cast<unsigned char>(font.name[i]);
     const unsigned unit = byte < 0x80 ? byte : Cp1252High[byte - 0x80];
-    if (unit < 0x80) {
-      out.push_back(static_cast<char>(unit));
-    } else if (unit < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
-      out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-    }
+    int written = 0;
+    PutUtf8(out, unit, written);
   }
-  return out;
+  return out.data();
 }
 
 void PrintEvidence(const Detection& detection) {
