@@ -1,5 +1,7 @@
 #include "api/extract_text.h"
 
+#include <cstring>
+
 #include "lorvex.h"
 #include "platform/code_page.h"
 #include "rtf/rtf_reader.h"
@@ -32,6 +34,20 @@ uint16_t HighByteToUnit(int codePage, uint8_t byte) {
   }
 }
 
+// The groups of headers and footers, whose text ends with a paragraph of its own.
+bool IsHeaderOrFooter(const RtfToken& token) {
+  static constexpr const char* kNames[] = {"header",  "headerl", "headerr", "headerf",
+                                           "footer",  "footerl", "footerr", "footerf"};
+  if (token.kind != TokenKind::ControlWord) return false;
+  for (const char* name : kNames) {
+    if (std::strlen(name) == static_cast<size_t>(token.nameLength) &&
+        std::memcmp(name, token.name, token.nameLength) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
@@ -40,9 +56,32 @@ int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
   reader.SetSymbolFontCodePage(kSymbolCodePage);
   // A first token read with a complaint counts as any later one: the text after it is still
   // extracted.
+  int depth = 0;
+  int headerDepth = 0;    // the depth of the open header or footer group, 0 outside one
+  int lastValue = kCarriageReturn;  // the last character written; the text starts a line
   for (reader.NextToken(); reader.token().kind != TokenKind::None && !reader.AllocationFailed();
        reader.NextToken()) {
     const RtfToken& token = reader.token();
+    if (token.kind == TokenKind::GroupOpen) {
+      ++depth;
+    } else if (token.kind == TokenKind::GroupClose) {
+      if (--depth < headerDepth && headerDepth > 0) {
+        headerDepth = 0;
+        if (lastValue != kCarriageReturn) {
+          lastValue = kCarriageReturn;
+          if (wideOutput) {
+            output.PutUnit16(kCarriageReturn);
+            output.PutUnit16(kLineFeed);
+          } else {
+            output.PutByte(kCarriageReturn);
+            output.PutByte(kLineFeed);
+          }
+        }
+      }
+    } else if (headerDepth == 0 && reader.destination() == RtfDestination::Normal &&
+               IsHeaderOrFooter(token)) {
+      headerDepth = depth;
+    }
     if (token.kind != TokenKind::Text || reader.destination() != RtfDestination::Normal ||
         reader.inBinary()) {
       continue;
@@ -59,6 +98,7 @@ int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
       output.PutByte(value);
       if (value == kCarriageReturn) output.PutByte(kLineFeed);
     }
+    lastValue = value;
   }
   if (reader.AllocationFailed()) return LORVEX_NO_MEMORY;
   return output.IsGood() ? LORVEX_OK : LORVEX_WRITE_FAILED;

@@ -70,8 +70,12 @@ const ControlWordRow ControlWordTable[] = {
     /* 55 */ {"company", 0, Destination, kDestinationInfoText},
     /* 56 */ {"category", 0, Destination, kDestinationInfoText},
     /* 57 */ {"hlinkbase", 0, Destination, kDestinationInfoText},
+    // The older words for the document's code page, as \ansicpg names it.
+    /* 58 */ {"mac", 10000, Special, kSpecialCodePage},
+    /* 59 */ {"pc", 437, Special, kSpecialCodePage},
+    /* 60 */ {"pca", 850, Special, kSpecialCodePage},
 };
-static_assert(std::size(ControlWordTable) == 58);
+static_assert(std::size(ControlWordTable) == 61);
 
 const int kControlWordCount = static_cast<int>(std::size(ControlWordTable));
 

@@ -78,6 +78,8 @@ const ConvertCase kConvertCases[] = {
      R"({\rtf1\b\'b8})", R"({\rtf1\b a\'f9})"},
     {"escaped_line_breaks_stay_escaped", LORVEX_TCVN3, LORVEX_UNICODE, 0,
      R"({\rtf1 foo\'0d\'0Abar\'b8\'0d})", R"({\rtf1 foo\'0d\'0abar\'e1\'0d})"},
+    {"mac_text_is_not_legacy_text", LORVEX_TCVN3, LORVEX_UNICODE, 0, R"({\rtf1\mac \'b8})",
+     R"({\rtf1\mac \'b8})"},
     {"viscii_capitals_below_0x20", LORVEX_VISCII, LORVEX_UNICODE, 0, R"({\rtf1 \'02\'1e})",
      R"({\rtf1 \u7858\'3f\u7924\'3f})"},
     {"vps_capitals_below_0x20", LORVEX_VPS, LORVEX_UNICODE, 0, R"({\rtf1 \'02\'1c})",

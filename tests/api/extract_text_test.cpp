@@ -127,6 +127,13 @@ TEST(ExtractTextTest, ExtractsBodyTextInBothForms) {
       {"unicode_negative", "\\u-3913?", "?", u"\uf0b7"},
       {"symbol_font", "{\\fonttbl{\\f3\\fcharset2 Symbol;}}\\f3\\'b7 a", "\xb7 a", u"\uf0b7 a"},
       {"uc_scoped", "{\\uc0\\u7879}\\u7879 t", "?t", u"\u1ec7\u1ec7"},
+      {"header_ends_its_paragraph", "{\\header Header}Body", "Header\r\nBody", u"Header\r\nBody"},
+      {"footer_with_its_own_par", "{\\footerl F\\par}B", "F\r\nB", u"F\r\nB"},
+      {"empty_header_adds_nothing", "A\\par{\\headerr}B", "A\r\nB", u"A\r\nB"},
+      {"nested_groups_in_header", "{\\header {\\b H}x}B", "Hx\r\nB", u"Hx\r\nB"},
+      {"mac_code_page", "\\mac \\'ee\\'f2\\'f3", "\xd3\xda\xdb", u"\u00d3\u00da\u00db"},
+      {"pc_code_page", "\\pc \\'82", "\xe9", u"\u00e9"},
+      {"pca_code_page", "\\pca \\'d5", "?", u"\u0131"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
