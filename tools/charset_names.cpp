@@ -24,7 +24,8 @@ const IconvName kIconvNames[] = {
      "toned letter as letter and tone mark (each reads the other's text the same)"},
     {"WINDOWS-1258", false, "as CP1258"},
     {"VISCII", false,
-     "iconv's also has Ẳ Ẵ Ẫ Ỷ Ỹ Ỵ among the control codes and Õ at 0xA0; lorvex's has not"},
+     "iconv also writes Ẳ Ẵ Ẫ Ỷ Ỹ Ỵ as control codes and Õ as 0xA0; lorvex reads those "
+     "forms but does not write them"},
     {"TCVN", false,
      "not a lorvex name: iconv's TCVN is TCVN 5712:1993 with capitals; lorvex's TCVN3 is the "
      "encoding of the ABC (.Vn) fonts, without capital toned letters"},
