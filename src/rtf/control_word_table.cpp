@@ -74,8 +74,11 @@ const ControlWordRow ControlWordTable[] = {
     /* 58 */ {"mac", 10000, Special, kSpecialCodePage},
     /* 59 */ {"pc", 437, Special, kSpecialCodePage},
     /* 60 */ {"pca", 850, Special, kSpecialCodePage},
+    // A list level's label: a length byte and level placeholders, not text; copied as it is.
+    /* 61 */ {"leveltext", 0, Destination, kDestinationSkip},
+    /* 62 */ {"levelnumbers", 0, Destination, kDestinationSkip},
 };
-static_assert(std::size(ControlWordTable) == 61);
+static_assert(std::size(ControlWordTable) == 63);
 
 const int kControlWordCount = static_cast<int>(std::size(ControlWordTable));
 
