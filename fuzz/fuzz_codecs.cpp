@@ -123,7 +123,8 @@ class ViqrAmbiguity {
 
 // UNICODE to charset and back must give every character again; a character may come back as
 // another only where the charset's table gives both the same form (shared bytes, one case).
-void CheckRoundTrip(CodecSet& codecs, const CharsetInfo& charset, const std::vector<uint8_t>& input) {
+void CheckRoundTrip(CodecSet& codecs, const CharsetInfo& charset,
+                    const std::vector<uint8_t>& input) {
   std::vector<RepCode> text;
   ViqrAmbiguity viqr;
   for (RepCode code : RepertoireText(input)) {
@@ -150,7 +151,8 @@ void CheckRoundTrip(CodecSet& codecs, const CharsetInfo& charset, const std::vec
   }
   const bool same = i == text.size() && i == back.size();
   if (!same) {
-    std::fprintf(stderr, "round trip through %s changed character %zu of %zu: 0x%X came back as 0x%X\n",
+    std::fprintf(stderr,
+                 "round trip through %s changed character %zu of %zu: 0x%X came back as 0x%X\n",
                  charset.name, i, text.size(), i < text.size() ? unsigned(text[i]) : 0u,
                  i < back.size() ? unsigned(back[i]) : 0u);
   }
