@@ -270,6 +270,7 @@ std::string Reason(int result, const Job& job, int error) {
 std::string CheckRtfInput(const Job& job) {
   std::string start;
   if (!job.input.empty()) {
+    if (!CanReadStartTwice(job.input)) return std::string();  // taken as it comes
     FILE* in = OpenFile(job.input.c_str(), "rb");
     if (in == nullptr) return std::string();
     const bool read = ReadRtfStart(in, start);

@@ -157,7 +157,7 @@ bool OfficeBridge::Take(size_t job, const std::string& input, const std::string&
   if (!input.empty()) {
     // A file that cannot be read, or is neither RTF nor an office document, is the RTF
     // conversion's to report.
-    if (!ReadStart(input, start)) return false;
+    if (!CanReadStartTwice(input) || !ReadStart(input, start)) return false;
     const OfficeFormat* named = FormatOfPath(input);
     if (!StartsLikeRtf(start)) {
       if (named == nullptr || named == &RtfFormat()) return false;

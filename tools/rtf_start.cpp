@@ -1,6 +1,8 @@
 #include "rtf_start.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace lorvex::cli {
 namespace {
@@ -48,6 +50,13 @@ bool ReadRtfStart(ByteSource& in, std::string& start) {
     start.push_back(static_cast<char>(byte));
   }
   return in.Reset() != 0;
+}
+
+bool CanReadStartTwice(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status =
+      std::filesystem::status(std::filesystem::u8path(path), error);
+  return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
 }
 
 }  // namespace lorvex::cli

@@ -22,6 +22,10 @@ bool ReadRtfStart(FILE* in, std::string& start);
 // The same from a stream, which is then put back where it was (through its Mark and Reset).
 bool ReadRtfStart(ByteSource& in, std::string& start);
 
+// False for a named pipe or device: its first bytes, once read to tell what it holds, would be
+// gone for the conversion. A regular file or a missing name (reported later) can be looked at.
+bool CanReadStartTwice(const std::string& path);
+
 }  // namespace lorvex::cli
 
 #endif  // LORVEX_TOOLS_RTF_START_H_

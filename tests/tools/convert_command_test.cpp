@@ -571,6 +571,20 @@ TEST_F(ConvertCommandTest, RefusesToReplaceWhatItWouldConvertTwiceOrDestroy) {
   EXPECT_EQ(Read("other/c.rtf"), once);
 }
 
+// A named pipe (as a shell's process substitution gives) is read once, from its first byte.
+TEST_F(ConvertCommandTest, ANamedPipeInputIsConvertedWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs are POSIX";
+#else
+  Write("a.rtf", kVniDocument);
+  ASSERT_EQ(std::system(("cd '" + work_.string() + "' && mkfifo pipe.rtf").c_str()), 0);
+  const CliResult run = Run("--from VNI --to UNICODE pipe.rtf -o out.rtf", nullptr,
+                            "{ cat a.rtf >pipe.rtf & } ; timeout 20 ");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Read("out.rtf") == MemConvert(LORVEX_VNI, LORVEX_UNICODE, kVniDocument, 0));
+#endif
+}
+
 TEST_F(ConvertCommandTest, ASignalDuringInPlaceLeavesTheOldFileOrTheWholeNewOne) {
   InitLorvex();
   std::string document = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 .VnTime;}}\\f0 ";
