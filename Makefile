@@ -29,8 +29,9 @@ test-scale: build
 
 # The whole suite built with ThreadSanitizer: concurrent conversions must share no mutable state.
 TSAN_BUILD_DIR ?= $(BUILD_DIR)-tsan
-# The install and Python tests load the library into hosts built without a sanitizer's runtime.
-SANITIZER_SKIP := -LE '^(install|python)$$'
+# The install and Python tests load the library into hosts built without a sanitizer's runtime;
+# the scale tests, gigabytes through the command, belong to test-scale's plain build.
+SANITIZER_SKIP := -LE '^(install|python|scale)$$'
 test-tsan:
 	$(CMAKE) -S . -B $(TSAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVEX_TSAN=ON
 	$(CMAKE) --build $(TSAN_BUILD_DIR) -j $(JOBS)
