@@ -10,6 +10,12 @@
 #include "lorvex.h"
 #include "testing/document_corpus.h"
 
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace lorvex {
 namespace {
 
@@ -60,6 +66,15 @@ ExportRun StreamConvert(const std::string& rtf, int source, int target, int font
   return run;
 }
 
+// Temporary files are named by process too: another run of the suite may share the folder.
+int ProcessId() {
+#if defined(_WIN32)
+  return _getpid();
+#else
+  return static_cast<int>(getpid());
+#endif
+}
+
 // thread: -1 for the sequential run.
 ExportRun RunJob(const Job& job, int thread) {
   switch (job.call) {
@@ -67,7 +82,8 @@ ExportRun RunJob(const Job& job, int thread) {
       return ConvertDocument(*job.rtf, job.source, job.target, job.fontOption);
     case Call::ConvertStream:
       return StreamConvert(*job.rtf, job.source, job.target, job.fontOption,
-                           ::testing::TempDir() + "lorvex-concurrent-" + std::to_string(thread));
+                           ::testing::TempDir() + "lorvex-concurrent-" +
+                               std::to_string(ProcessId()) + "-" + std::to_string(thread));
     case Call::Extract:
       return ExtractDocument(*job.rtf, job.source);
   }
