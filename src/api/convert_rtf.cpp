@@ -62,6 +62,14 @@ int IsNumberingFont(const RtfToken& token) {
          std::memcmp(token.name, "pnf", 3) == 0;
 }
 
+// A byte of text set in a font of a script that is not converted: it is copied as it is.
+int IsScriptText(const RtfReader& reader) {
+  const RtfToken& token = reader.token();
+  if (token.kind != TokenKind::Text || token.sourceByte < 0 || reader.inBinary()) return 0;
+  const FontInfo* font = reader.FindFont(reader.fontNumber());
+  return font != nullptr && font->scriptCodePage != 0 && reader.codePage() == font->scriptCodePage;
+}
+
 class Conversion final {
  public:
   Conversion(CharsetId source, CharsetId target, CharsetCodec& sourceCodec,
@@ -114,6 +122,9 @@ class Conversion final {
       } else {
         ConvertRun();
       }
+    } else if (IsScriptText(reader_)) {
+      writer_.WriteSourceText(token);
+      reader_.NextToken();
     } else if (reader_.destination() == RtfDestination::FontEntry &&
                token.kind == TokenKind::Text && IsConvertedCodePage(reader_.codePage())) {
       RewriteFontName(fontMap_);

@@ -6,6 +6,7 @@
 #include "charset/charset_table.h"
 #include "font/font_tables.h"
 #include "font/unicode_fonts.h"
+#include "lorvex.h"
 #include "rtf/rtf_reader.h"
 #include "rtf/rtf_writer.h"
 #include "rtf/windows_code_pages.h"
@@ -44,14 +45,12 @@ bool IsUnlistedName(const FontMapContext& context, const char* name, int length)
          FindFontRow(context.targetFonts, context.targetCount, name, length) < 0;
 }
 
-// Standing on \fcharset2: reads ahead to the entry's name and comes back. True when the name is
-// unlisted; false when it is listed, when there is none before the ";" or the entry's end, or
-// when the source cannot look ahead.
-bool EntryNamesUnlistedFont(const FontMapContext& context) {
+// Standing on the entry's \fcharset: reads ahead to its name and comes back. False when the source
+// cannot look ahead; the name is empty when none comes before the ";" or the entry's end.
+bool ReadAheadEntryName(const FontMapContext& context, char (&name)[kFontNameBytes], int& length) {
   RtfReader& reader = *context.reader;
   if (!reader.Snapshot()) return false;
-  char name[kFontNameBytes];
-  int length = 0;
+  length = 0;
   int depth = 0;
   for (int step = 0; step < kCharsetLookaheadTokens; ++step) {
     reader.NextToken();
@@ -70,18 +69,38 @@ bool EntryNamesUnlistedFont(const FontMapContext& context) {
     if (reader.token().kind == TokenKind::GroupClose && --depth < 0) break;  // the entry's end
   }
   reader.Restore();
-  return IsUnlistedName(context, name, length);
+  return true;
+}
+
+// Standing on \fcharset2: true when the entry's name is unlisted; false when it is listed, when
+// there is none, or when the source cannot look ahead.
+bool EntryNamesUnlistedFont(const FontMapContext& context) {
+  char name[kFontNameBytes];
+  int length = 0;
+  return ReadAheadEntryName(context, name, length) && IsUnlistedName(context, name, length);
 }
 
 // Every table a font may be listed in: a font in none of them may be a legacy font they lack.
 constexpr int kTableCharsets[] = {0, 4, 20, 21, 22, 23, 40, 41, 42};
 
-bool IsInSomeTable(const char* name, int length) {
+bool IsInSomeTable(const char* name, int length, int firstCharset = 0) {
   for (int charsetId : kTableCharsets) {
+    if (charsetId < firstCharset) continue;
     const FontTable table = FontTableFor(charsetId);
     if (FindFontRow(table.rows, table.count, name, length) >= 0) return true;
   }
   return false;
+}
+
+// Standing on a \fcharset of another script: true when the entry's name is no legacy Vietnamese
+// font (re-saved legacy documents name ".VnTime" with \fcharset128), so its text is in that script.
+bool EntryNamesScriptFont(const FontMapContext& context) {
+  char name[kFontNameBytes];
+  int length = 0;
+  if (!ReadAheadEntryName(context, name, length)) return false;
+  const char* view = name;
+  TrimView(view, length);
+  return length > 0 && !IsInSomeTable(view, length, LORVEX_TCVN3);
 }
 
 // Whether text in the font is other than the source's legacy text: a font of another table, a
@@ -94,6 +113,16 @@ bool KeepsUnicode(const FontMapContext& context, const char* name, int length) {
 
 void WriteBytes(RtfWriter& writer, const char* bytes, int length) {
   for (int i = 0; i < length; ++i) writer.WriteTextByte(static_cast<uint8_t>(bytes[i]));
+}
+
+// Passes the ";" that ends an entry's name, if it stands there.
+int WriteNameEnd(RtfReader& reader, RtfWriter& writer) {
+  if (reader.destination() == RtfDestination::FontEntry && reader.token().kind == TokenKind::Text &&
+      reader.token().unit == ';') {
+    writer.WriteTextByte(';');
+    reader.NextToken();
+  }
+  return writer.sink().IsGood();
 }
 
 }  // namespace
@@ -186,6 +215,14 @@ int RewriteFontName(FontMapContext& context) {
   int charset = font != nullptr ? font->charset : -1;
   char name[kFontNameBytes];
   int length = 0;
+  if (font != nullptr && font->scriptCodePage != 0 && font->codePage == font->scriptCodePage) {
+    // A font of another script keeps its name, byte for byte, as its text keeps its bytes.
+    while (IsFontNameText(reader)) {
+      writer.WriteSourceText(reader.token());
+      reader.NextToken();
+    }
+    return WriteNameEnd(reader, writer);
+  }
   while (IsFontNameText(reader)) {
     if (length < kFontNameBytes) name[length++] = static_cast<char>(reader.token().unit & 0xFF);
     reader.NextToken();
@@ -213,13 +250,7 @@ int RewriteFontName(FontMapContext& context) {
   } else {
     WriteBytes(writer, name, length);
   }
-
-  if (reader.destination() == RtfDestination::FontEntry && reader.token().kind == TokenKind::Text &&
-      reader.token().unit == ';') {
-    writer.WriteTextByte(';');
-    reader.NextToken();
-  }
-  return writer.sink().IsGood();
+  return WriteNameEnd(reader, writer);
 }
 
 int RewriteFontCharset(FontMapContext& context) {
@@ -238,6 +269,10 @@ int RewriteFontCharset(FontMapContext& context) {
     keep = EntryNamesUnlistedFont(context);
     // Written as another charset, the font must not be taken for a symbol font by its name.
     if (!keep) font->charset = context.fcharsetValue;
+  }
+  if (font != nullptr && font->scriptCodePage != 0 && EntryNamesScriptFont(context)) {
+    font->codePage = font->scriptCodePage;
+    keep = true;
   }
   RtfToken written = token;
   if (!keep) {

@@ -199,6 +199,8 @@ void RtfReader::MakeText(uint8_t b) {
   token_.unit = b;
   token_.byteValue = b;
   token_.isUnicode = 0;
+  token_.sourceByte = b;
+  token_.sourceEscaped = 0;
   switch (group_.codePage) {
     case 1252:
     case kSymbolCodePage:
@@ -323,6 +325,7 @@ int RtfReader::LookupKeyword(bool truncated) {
       token_.unit = static_cast<uint16_t>(entry.code);
       token_.byteValue = static_cast<uint8_t>(entry.code);
       token_.isUnicode = 0;
+      token_.sourceByte = -1;
       return ReadOk;
     case Destination:
       return ApplyDestination(entry.code, n);
@@ -391,6 +394,7 @@ int RtfReader::ApplySpecial(int code, int n) {
         return ReadOk;
       }
       MakeText(value);
+      token_.sourceEscaped = 1;
       token_.spaceDelimited = 0;
       return ReadOk;
     }
@@ -411,6 +415,7 @@ int RtfReader::ApplySpecial(int code, int n) {
                                ? symbolFontCodePage_
                                : CharsetToCodePage(n, defaultCodePage_);
           info->charset = n;
+          info->scriptCodePage = ScriptCodePage(n);
         }
       }
       return ReadOk;
@@ -455,6 +460,7 @@ int RtfReader::ReadUnicodeChar() {
   token_.unit = static_cast<uint16_t>(static_cast<uint32_t>(token_.param));
   token_.byteValue = kQuestionMark;
   token_.isUnicode = 1;
+  token_.sourceByte = -1;
   token_.spaceDelimited = 0;
   // The character is delivered whatever happens to its fallback.
   bool ended = false;
@@ -580,6 +586,35 @@ int RtfReader::CharsetToCodePage(int charset, int fallback) {
       return 1250;
     default:
       return fallback;
+  }
+}
+
+int RtfReader::ScriptCodePage(int charset) {
+  switch (charset) {
+    case 128:
+      return 932;
+    case 129:
+      return 949;
+    case 134:
+      return 936;
+    case 136:
+      return 950;
+    case 161:
+      return 1253;
+    case 162:
+      return 1254;
+    case 177:
+      return 1255;
+    case 178:
+      return 1256;
+    case 186:
+      return 1257;
+    case 204:
+      return 1251;
+    case 222:
+      return 874;
+    default:
+      return 0;
   }
 }
 

@@ -47,6 +47,9 @@ struct FontInfo {
   // 1 for a font of a Unicode table, a well-known Unicode font or another charset's font: its
   // \u characters are what they say (stored by the font-name rewriting).
   int keepsUnicode = 0;
+  // The code page of a \fcharset whose script the library does not convert (932 for 128), 0
+  // for any other; the font rules decide from the name whether the font's text is in it.
+  int scriptCodePage = 0;
 };
 
 // The document's fonts by number: an open-addressing hash table that doubles when half full, so
@@ -103,6 +106,8 @@ class RtfReader final {
   int Restore();
   void SelectFont(int number);
   static int CharsetToCodePage(int charset, int fallback);
+  // The code page of a \fcharset value whose script is copied, not converted; 0 for others.
+  static int ScriptCodePage(int charset);
 
   // Line ends dropped and character control words (\par, \tab, ...) read as text, as the
   // extraction wants them; a snapshot saves and restores the mode.
@@ -191,7 +196,7 @@ class RtfReader final {
 
   ByteSource& source_;
   MemByteSource* const memSource_;  // the source, when it is a memory source; else null
-  const int hexByteRow_;  // the control-word row of \'
+  const int hexByteRow_;            // the control-word row of \'
   RtfToken token_;
   GroupState group_;
   GroupStack<GroupState> groups_;

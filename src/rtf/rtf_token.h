@@ -17,6 +17,8 @@ struct RtfToken {
   uint16_t unit = 0;       // Text: the character's 16-bit value
   uint8_t byteValue = 0;   // Text: the character as one byte ("?" or the \u fallback above 255)
   int isUnicode = 0;       // Text: unit is UTF-16 (code page table, platform or \u), not raw
+  int sourceByte = -1;     // Text: the document's byte (raw or \'hh), -1 for \u and words
+  int sourceEscaped = 0;   // Text: sourceByte came as \'hh
   char name[kTokenNameSize] = {};  // ControlWord: letters, or the one character of a symbol
   int nameLength = 0;              // a control symbol may be any byte, zero included
   int hasParam = 0;

@@ -101,6 +101,17 @@ int RtfWriter::WriteUnicodeChar(uint16_t unit, uint8_t fallback) {
   return ResultOfLastWrite(PutText(text, length));
 }
 
+int RtfWriter::WriteSourceText(const RtfToken& token) {
+  if (token.kind != TokenKind::Text || token.sourceByte < 0) return WriteToken(token);
+  const auto byte = static_cast<uint8_t>(token.sourceByte);
+  if (!token.sourceEscaped && byte != '\\' && byte != '{' && byte != '}') {
+    return WriteTextByte(byte);
+  }
+  lastKind_ = 1;
+  spaceWritten_ = 0;
+  return ResultOfLastWrite(PutHexEscape(byte));
+}
+
 int RtfWriter::WriteControlWord(const char* name, int nameLength, const char* paramText) {
   Put('\\');
   int accepted = PutText(name, nameLength);

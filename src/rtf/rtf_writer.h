@@ -37,6 +37,9 @@ class RtfWriter final {
   // word (⟨\b⟩ then "a" must not become ⟨\ba⟩).
   int WriteTextByte(uint8_t byte);
   int WriteUnicodeChar(uint16_t unit, uint8_t fallback);
+  // Text copied in the form it came in: an escaped byte escaped, a raw byte raw where it may
+  // stand raw (a trail byte \, { or } may not).
+  int WriteSourceText(const RtfToken& token);
   // Writes the space that ends the last control word if it has letters and no delimiter yet.
   void DelimitControlWord() {
     if (lastKind_ != 2 || spaceWritten_ || !lastWordHasLetters_) return;
@@ -67,7 +70,7 @@ class RtfWriter final {
   ByteSink& sink_;
   MemByteSink* const memSink_;    // the sink, when it is a memory sink; else null
   FileByteSink* const fileSink_;  // the sink, when it is a file sink; else null
-  int lastKind_ = 0;  // 0 nothing yet, 1 text, 2 a control word, 3 a brace
+  int lastKind_ = 0;              // 0 nothing yet, 1 text, 2 a control word, 3 a brace
   int spaceWritten_ = 0;
   // The last control word written has letters, so a letter, digit, "-" or space written right
   // after it (without its delimiting space) would be read as part of it.
