@@ -153,6 +153,9 @@ int RtfReader::NextToken() {
     }
   }
   tokenStart_ = Position() - 1;
+  atTrail_ = trailNext_;
+  trailNext_ = 0;
+  if (atTrail_ && IsRawTrail(b)) return TextByte(b);
   switch (b) {
     case kBackslash: {
       const int result = ReadControlWord();
@@ -188,6 +191,16 @@ void RtfReader::ReadByteImage() {
   token_.spaceDelimited = 0;
 }
 
+bool RtfReader::IsRawTrail(uint8_t b) {
+  if (b == '{' || b == '}') return true;
+  if (b != kBackslash) return false;
+  // A trail byte written \'hh is read as the escape it is.
+  uint8_t next;
+  if (!ReadByte(next)) return true;
+  GiveBack(next);
+  return next != '\'';
+}
+
 int RtfReader::TextByte(uint8_t b) {
   if (group_.inBinary) --binaryRemaining_;
   MakeText(b);
@@ -212,6 +225,8 @@ void RtfReader::MakeText(uint8_t b) {
       if (b >= 0x80) token_.unit = Cp1258High[b - 0x80];
       break;
     default: {
+      // The byte after a lead byte is its trail, whatever its value.
+      if (!atTrail_ && !group_.inBinary && IsLeadByte(group_.codePage, b)) trailNext_ = 1;
       uint16_t unit = b;
       CodePageByteToUnit(group_.codePage, b, unit);
       token_.unit = unit;
@@ -541,6 +556,7 @@ int RtfReader::Snapshot() {
   s.pushBackCount = pushBackCount_;
   for (int i = 0; i < kPushBackSize; ++i) s.pushBack[i] = pushBack_[i];
   s.token = token_;
+  s.trailNext = trailNext_;
   groups_.Freeze();
   snapshotActive_ = 1;
   return 1;
@@ -560,6 +576,7 @@ int RtfReader::Restore() {
   pushBackCount_ = s.pushBackCount;
   for (int i = 0; i < kPushBackSize; ++i) pushBack_[i] = s.pushBack[i];
   token_ = s.token;
+  trailNext_ = s.trailNext;
   snapshotActive_ = 0;
   source_.Reset();
   return 1;
@@ -586,6 +603,19 @@ int RtfReader::CharsetToCodePage(int charset, int fallback) {
       return 1250;
     default:
       return fallback;
+  }
+}
+
+bool RtfReader::IsLeadByte(int codePage, uint8_t b) {
+  switch (codePage) {
+    case 932:
+      return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+      return b >= 0x81 && b <= 0xFE;
+    default:
+      return false;
   }
 }
 

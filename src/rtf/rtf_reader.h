@@ -108,6 +108,8 @@ class RtfReader final {
   static int CharsetToCodePage(int charset, int fallback);
   // The code page of a \fcharset value whose script is copied, not converted; 0 for others.
   static int ScriptCodePage(int charset);
+  // b starts a two-byte character in the double-byte code page codePage.
+  static bool IsLeadByte(int codePage, uint8_t b);
 
   // Line ends dropped and character control words (\par, \tab, ...) read as text, as the
   // extraction wants them; a snapshot saves and restores the mode.
@@ -166,6 +168,7 @@ class RtfReader final {
     int pushBackCount;
     uint8_t pushBack[kPushBackSize];
     RtfToken token;
+    int trailNext;
   };
 
   // Byte access through the reader's own push-back first.
@@ -182,6 +185,8 @@ class RtfReader final {
   // Turns the current token into the text byte it stands for, where readByteImages applies.
   void ReadByteImage();
   int TextByte(uint8_t b);
+  // After a lead byte: b (read) is its trail byte as it stands raw, not RTF syntax.
+  bool IsRawTrail(uint8_t b);
   void MakeText(uint8_t b);
   int ReadControlWord();
   int LookupKeyword(bool truncated);
@@ -209,6 +214,10 @@ class RtfReader final {
   int32_t binaryRemaining_ = 0;
   int64_t sourceTaken_ = 0;  // bytes taken from the source, less those given back to it
   int lastFromSource_ = 0;   // the last byte read came from the source, which can take it back
+  // The last text byte was a lead byte of a double-byte code page: the next byte is its trail,
+  // even a \, { or } (Shift-JIS writers put trail bytes 0x5C, 0x7B and 0x7D raw).
+  int trailNext_ = 0;
+  int atTrail_ = 0;  // the token being read is such a trail byte
   int pushBackCount_ = 0;
   uint8_t pushBack_[kPushBackSize] = {};
   SavedState snapshotSaved_ = {};

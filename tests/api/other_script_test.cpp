@@ -62,6 +62,14 @@ TEST(OtherScriptTest, Tcvn3ToUnicode) {
        R"({\f3 \'e1}{\f4 \'a1}})",
        R"({\rtf1\ansi{\fonttbl{\f3\fcharset161 Greek Font;}{\f4\fcharset222 Thai Font;}})"
        R"({\f3 \'e1}{\f4 \'a1}})"},
+      // Shift-JIS trail bytes \, { and } written raw stay the bytes they are; the text after
+      // them, and the group they close, are the document's.
+      {"raw_trail_bytes_keep_structure",
+       "{\\rtf1\\ansi{\\fonttbl" + kJapaneseFont +
+           "{\\f0 .VnTime;}}{\\f1 \\'83\\\\'95\\\x83{\x83}}\\f0 \\'b8\\par}",
+       "{\\rtf1\\ansi{\\fonttbl" + kJapaneseFont +
+           "{\\f0 Times New Roman;}}{\\f1 \\'83\\'5c\\'95\\'5c\\'83\\'7b\\'83\\'7d}\\f0 "
+           "\\'e1\\par}"},
       // Word processors re-saving legacy documents name legacy fonts with other charsets.
       {"legacy_font_with_japanese_charset_still_converted",
        R"({\rtf1\ansi{\fonttbl{\f5\froman\fcharset128 .VnTime;}}\f5 \'b8})",

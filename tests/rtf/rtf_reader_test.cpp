@@ -184,6 +184,27 @@ const TokenCase kTokenCases[] = {
      {"{", "word xe #27 @S", "word u 7843 #34 @S", "text ? @S", "word ' #33 @S", "text e @S",
       "text 2 @S", "}"}},
     {"userprops", 0, "{\\userprops a}", {"{", "word userprops #28 sp @U", "text a @U", "}"}},
+    // Double-byte code pages: the byte after a lead byte is its trail, even \, { or } raw; a
+    // trail written \'hh is the escape; a trail that could lead does not lead again.
+    {"shift_jis_raw_trails_are_text",
+     0,
+     "{{\\ansicpg932 \\'83\\\\'95\\\x83{\x83}}\\b}",
+     {"{", "{", "word ansicpg 932 #36 sp", "uni 30FB ?", "uni 005C \\", "uni 30FB ?", "uni 005C \\",
+      "uni 30FB ?", "uni 007B {", "uni 30FB ?", "uni 007D }", "}", "word b", "}"}},
+    {"shift_jis_escaped_trail_and_trail_in_lead_range",
+     0,
+     "{\\ansicpg932 \\'83\\'5c\\'83\\'83\\\\b}",
+     {"{", "word ansicpg 932 #36 sp", "uni 30FB ?", "uni 005C \\", "uni 30FB ?", "uni 30FB ?",
+      "text \\", "uni 0062 b", "}"}},
+    {"big5_and_gbk_leads_take_raw_braces",
+     0,
+     "{\\ansicpg950 \xa4}x}{\\ansicpg936 \xb0{y}",
+     {"{", "word ansicpg 950 #36 sp", "uni 003F ?", "uni 007D }", "uni 0078 x", "}", "{",
+      "word ansicpg 936 #36 sp", "uni 003F ?", "uni 007B {", "uni 0079 y", "}"}},
+    {"single_byte_code_page_keeps_syntax",
+     0,
+     "{\\ansicpg1251 \\'e0\\b}",
+     {"{", "word ansicpg 1251 #36 sp", "uni 0430 ?", "word b", "}"}},
 };
 
 TEST(RtfReaderTest, TokenizesTableOfCases) {
@@ -304,7 +325,8 @@ TEST(RtfReaderTest, FontTableRecordsCodePagesAndFontsSelectThem) {
   int selections = 0;
   while (f.reader.NextToken(), f.reader.token().kind != TokenKind::None) {
     if (f.reader.token().kind == TokenKind::ControlWord &&
-        f.reader.destination() == RtfDestination::Normal && std::string(f.reader.token().name) == "f") {
+        f.reader.destination() == RtfDestination::Normal &&
+        std::string(f.reader.token().name) == "f") {
       ++selections;
       if (f.reader.token().param == 0) {
         EXPECT_EQ(f.reader.codePage(), 1258);
@@ -471,7 +493,7 @@ TEST(RtfReaderTest, SeekTextStopsAtTheNextBodyTextInAConvertibleCodePage) {
   f.reader.SetPlainTextMode(1);
   EXPECT_EQ(f.reader.SeekText(), 1);
   EXPECT_EQ(f.reader.token().unit, 13);  // \par reads as text here
-  EXPECT_EQ(f.reader.SeekText(), 1);   // the current token counts
+  EXPECT_EQ(f.reader.SeekText(), 1);     // the current token counts
   EXPECT_EQ(f.reader.token().unit, 13);
 
   ReaderFixture other("\\ansicpg99999 y");
