@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "font/font_map.h"
 #include "lorvex.h"
 #include "platform/code_page.h"
 #include "rtf/rtf_reader.h"
@@ -36,8 +37,8 @@ uint16_t HighByteToUnit(int codePage, uint8_t byte) {
 
 // The groups of headers and footers, whose text ends with a paragraph of its own.
 bool IsHeaderOrFooter(const RtfToken& token) {
-  static constexpr const char* kNames[] = {"header",  "headerl", "headerr", "headerf",
-                                           "footer",  "footerl", "footerr", "footerf"};
+  static constexpr const char* kNames[] = {"header", "headerl", "headerr", "headerf",
+                                           "footer", "footerl", "footerr", "footerf"};
   if (token.kind != TokenKind::ControlWord) return false;
   for (const char* name : kNames) {
     if (std::strlen(name) == static_cast<size_t>(token.nameLength) &&
@@ -48,6 +49,35 @@ bool IsHeaderOrFooter(const RtfToken& token) {
   return false;
 }
 
+// Gathers each font entry's name; at its ";", a font of another script gets that script's code
+// page, so that its text is read in it.
+class ScriptFontNames final {
+ public:
+  void See(RtfReader& reader) {
+    const RtfToken& token = reader.token();
+    if (reader.destination() != RtfDestination::FontEntry || token.kind != TokenKind::Text) return;
+    if (reader.fontNumber() != font_) {
+      font_ = reader.fontNumber();
+      length_ = 0;
+    }
+    if (token.unit != ';') {
+      if (length_ < kNameBytes) name_[length_++] = static_cast<char>(token.unit & 0xFF);
+      return;
+    }
+    FontInfo* info = reader.FindFont(font_);
+    if (info != nullptr && info->scriptCodePage != 0 && IsScriptFontName(name_, length_)) {
+      info->codePage = info->scriptCodePage;
+    }
+    length_ = 0;
+  }
+
+ private:
+  static constexpr int kNameBytes = 99;
+  char name_[kNameBytes] = {};
+  int length_ = 0;
+  int font_ = -1;
+};
+
 }  // namespace
 
 int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
@@ -57,7 +87,8 @@ int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
   // A first token read with a complaint counts as any later one: the text after it is still
   // extracted.
   int depth = 0;
-  int headerDepth = 0;    // the depth of the open header or footer group, 0 outside one
+  ScriptFontNames scriptFonts;
+  int headerDepth = 0;              // the depth of the open header or footer group, 0 outside one
   int lastValue = kCarriageReturn;  // the last character written; the text starts a line
   for (reader.NextToken(); reader.token().kind != TokenKind::None && !reader.AllocationFailed();
        reader.NextToken()) {
@@ -82,6 +113,7 @@ int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
                IsHeaderOrFooter(token)) {
       headerDepth = depth;
     }
+    scriptFonts.See(reader);
     if (token.kind != TokenKind::Text || reader.destination() != RtfDestination::Normal ||
         reader.inBinary()) {
       continue;

@@ -92,15 +92,11 @@ bool IsInSomeTable(const char* name, int length, int firstCharset = 0) {
   return false;
 }
 
-// Standing on a \fcharset of another script: true when the entry's name is no legacy Vietnamese
-// font (re-saved legacy documents name ".VnTime" with \fcharset128), so its text is in that script.
+// Standing on a \fcharset of another script: true when the entry names a font of that script.
 bool EntryNamesScriptFont(const FontMapContext& context) {
   char name[kFontNameBytes];
   int length = 0;
-  if (!ReadAheadEntryName(context, name, length)) return false;
-  const char* view = name;
-  TrimView(view, length);
-  return length > 0 && !IsInSomeTable(view, length, LORVEX_TCVN3);
+  return ReadAheadEntryName(context, name, length) && IsScriptFontName(name, length);
 }
 
 // Whether text in the font is other than the source's legacy text: a font of another table, a
@@ -126,6 +122,11 @@ int WriteNameEnd(RtfReader& reader, RtfWriter& writer) {
 }
 
 }  // namespace
+
+bool IsScriptFontName(const char* name, int length) {
+  TrimView(name, length);
+  return length > 0 && !IsInSomeTable(name, length, LORVEX_TCVN3);
+}
 
 FontTable FontTableFor(int charsetId) {
   const CharsetInfo* charset = FindCharset(charsetId);

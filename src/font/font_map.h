@@ -60,6 +60,10 @@ FontMapContext MakeFontMapContext(int sourceCharset, int targetCharset, int pref
 // mapped name and the ";", stores the font's caps mark. Returns the output's IsGood.
 int RewriteFontName(FontMapContext& context);
 
+// A font named so, with a \fcharset of another script, holds text of that script: the name is
+// no legacy Vietnamese font's (re-saved legacy documents name ".VnTime" with \fcharset128).
+bool IsScriptFontName(const char* name, int length);
+
 // At a \fcharset in a font entry: writes the target's value in its place and moves on
 // (returns 1), or does nothing (returns 0).
 int RewriteFontCharset(FontMapContext& context);

@@ -86,5 +86,18 @@ TEST(OtherScriptTest, Tcvn3ToUnicode) {
   }
 }
 
+// Extraction reads a font of another script in its code page, and its trail bytes keep the
+// document's structure; a legacy font named with such a charset reads as before.
+TEST(OtherScriptTest, ExtractionReadsOtherScriptFontsInTheirCodePages) {
+  const std::u16string text = testing::ExtractUnits(
+      "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 .VnTime;}" + kJapaneseFont +
+      "{\\f2\\fcharset204 Arial;}}{\\f1 \\'83\\\\'95\\}{\\f2 \\'cf\\'f0\\'e8}\\par\\f0 \\'b8}");
+  // Two characters of two bytes each, whatever the platform makes of a lone lead byte.
+  ASSERT_EQ(text.size(), 4u + 6u);
+  EXPECT_EQ(text[1], u'\\');
+  EXPECT_EQ(text[3], u'\\');
+  EXPECT_EQ(text.substr(4), u"\u041f\u0440\u0438\r\n\u00b8");
+}
+
 }  // namespace
 }  // namespace lorvex
