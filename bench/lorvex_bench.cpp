@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -373,13 +373,13 @@ void RtfRows(Inputs& inputs, const Options& options, bool files) {
       inPath = base + ".in.rtf";
       outPath = base + ".out.rtf";
       WriteFile(inPath, doc);
-      lorvex = Side{[p, inPath, outPath] {
-                      if (RtfFileConvert(p.from, p.to, inPath.c_str(), outPath.c_str(), 0) !=
-                          LORVEX_OK) {
-                        Die("RtfFileConvert failed");
-                      }
-                    },
-                    doc.size()};
+      lorvex = Side{
+          [p, inPath, outPath] {
+            if (RtfFileConvert(p.from, p.to, inPath.c_str(), outPath.c_str(), 0) != LORVEX_OK) {
+              Die("RtfFileConvert failed");
+            }
+          },
+          doc.size()};
     } else {
       auto in = std::make_shared<Bytes>(doc);
       auto out = std::make_shared<Bytes>(doc.size() * 4 + 65536);
@@ -536,10 +536,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.once) {
-    std::printf("Medians of %d interleaved runs; text %.0f MiB, RTF %.0f MiB, extraction %.0f MiB.\n",
-                options.reps, static_cast<double>(options.plainSize) / kMiB,
-                static_cast<double>(options.rtfSize) / kMiB,
-                static_cast<double>(options.extractSize) / kMiB);
+    std::printf(
+        "Medians of %d interleaved runs; text %.0f MiB, RTF %.0f MiB, extraction %.0f MiB.\n",
+        options.reps, static_cast<double>(options.plainSize) / kMiB,
+        static_cast<double>(options.rtfSize) / kMiB,
+        static_cast<double>(options.extractSize) / kMiB);
     std::printf("x iconv: the time iconv takes for the text over the time Lorvex takes for it\n");
     std::printf("(for RTF rows: for the whole document around the same text).\n\n");
     PrintHeader();

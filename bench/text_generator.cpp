@@ -5,36 +5,34 @@ namespace {
 
 // Common syllables of running Vietnamese text, every tone and vowel of the language among them.
 const char* const kSyllables[] = {
-    "và",     "của",    "có",    "là",     "người",   "không",  "một",    "những",  "được",
-    "trong",  "cho",    "đã",    "với",    "các",     "này",    "năm",    "để",     "ra",
-    "khi",    "cũng",   "đến",   "nhiều",  "thì",     "đó",     "như",    "nước",   "việt",
-    "nam",    "về",     "sẽ",    "chúng",  "tôi",     "bạn",    "học",    "sinh",   "làm",
-    "việc",   "thời",   "gian",  "nhà",    "đất",     "trường", "lớp",    "quốc",   "gia",
-    "phát",   "triển",  "kinh",  "tế",     "xã",      "hội",    "văn",    "hóa",    "lịch",
-    "sử",     "tiếng",  "nói",   "chữ",    "viết",    "bảng",   "điện",   "thoại",  "máy",
-    "tính",   "mạng",   "thông", "tin",    "dữ",      "liệu",   "đường",  "phố",    "chợ",
-    "bến",    "thuyền", "sông",  "núi",    "rừng",    "biển",   "trời",   "mưa",    "nắng",
-    "gió",    "bão",    "lụt",   "mùa",    "xuân",    "hạ",     "thu",    "đông",   "sáng",
-    "trưa",   "chiều",  "tối",   "đêm",    "ngày",    "tháng",  "tuần",   "giờ",    "phút",
-    "giây",   "cơm",    "phở",   "bún",    "bánh",    "mì",     "chè",    "cà",     "phê",
-    "trà",    "sữa",    "rượu",  "ăn",     "uống",    "ngủ",    "đi",     "chạy",   "nhảy",
-    "hát",    "múa",    "vẽ",    "đọc",    "nghe",    "nhìn",   "thấy",   "biết",   "hiểu",
-    "nghĩ",   "muốn",   "cần",   "phải",   "nên",     "hãy",    "đừng",   "chưa",   "rồi",
-    "đang",   "vẫn",    "còn",   "mới",    "cũ",      "đẹp",    "xấu",    "tốt",    "giỏi",
-    "khỏe",   "yếu",    "mạnh",  "nhanh",  "chậm",    "xa",     "gần",    "cao",    "thấp",
-    "dài",    "ngắn",   "rộng",  "hẹp",    "nặng",    "nhẹ",    "nóng",   "lạnh",   "ấm",
-    "mát",    "khuyến", "nghiêng", "huyễn", "thưởng", "ưỡn",    "ổn",     "ủy",     "ỷ",
-    "ễnh",    "ương",   "quyết", "định",   "nguyễn",  "trần",   "lê",     "phạm",   "hoàng",
-    "huỳnh",  "phan",   "vũ",    "võ",     "đặng",    "bùi",    "đỗ",     "hồ",     "ngô",
-    "dương",  "lý",     "ở",     "ạ",      "ợ",       "ự",      "ỵ",      "ộ",      "ậ",
+    "và",    "của",    "có",   "là",     "người",   "không",  "một",    "những", "được", "trong",
+    "cho",   "đã",     "với",  "các",    "này",     "năm",    "để",     "ra",    "khi",  "cũng",
+    "đến",   "nhiều",  "thì",  "đó",     "như",     "nước",   "việt",   "nam",   "về",   "sẽ",
+    "chúng", "tôi",    "bạn",  "học",    "sinh",    "làm",    "việc",   "thời",  "gian", "nhà",
+    "đất",   "trường", "lớp",  "quốc",   "gia",     "phát",   "triển",  "kinh",  "tế",   "xã",
+    "hội",   "văn",    "hóa",  "lịch",   "sử",      "tiếng",  "nói",    "chữ",   "viết", "bảng",
+    "điện",  "thoại",  "máy",  "tính",   "mạng",    "thông",  "tin",    "dữ",    "liệu", "đường",
+    "phố",   "chợ",    "bến",  "thuyền", "sông",    "núi",    "rừng",   "biển",  "trời", "mưa",
+    "nắng",  "gió",    "bão",  "lụt",    "mùa",     "xuân",   "hạ",     "thu",   "đông", "sáng",
+    "trưa",  "chiều",  "tối",  "đêm",    "ngày",    "tháng",  "tuần",   "giờ",   "phút", "giây",
+    "cơm",   "phở",    "bún",  "bánh",   "mì",      "chè",    "cà",     "phê",   "trà",  "sữa",
+    "rượu",  "ăn",     "uống", "ngủ",    "đi",      "chạy",   "nhảy",   "hát",   "múa",  "vẽ",
+    "đọc",   "nghe",   "nhìn", "thấy",   "biết",    "hiểu",   "nghĩ",   "muốn",  "cần",  "phải",
+    "nên",   "hãy",    "đừng", "chưa",   "rồi",     "đang",   "vẫn",    "còn",   "mới",  "cũ",
+    "đẹp",   "xấu",    "tốt",  "giỏi",   "khỏe",    "yếu",    "mạnh",   "nhanh", "chậm", "xa",
+    "gần",   "cao",    "thấp", "dài",    "ngắn",    "rộng",   "hẹp",    "nặng",  "nhẹ",  "nóng",
+    "lạnh",  "ấm",     "mát",  "khuyến", "nghiêng", "huyễn",  "thưởng", "ưỡn",   "ổn",   "ủy",
+    "ỷ",     "ễnh",    "ương", "quyết",  "định",    "nguyễn", "trần",   "lê",    "phạm", "hoàng",
+    "huỳnh", "phan",   "vũ",   "võ",     "đặng",    "bùi",    "đỗ",     "hồ",    "ngô",  "dương",
+    "lý",    "ở",      "ạ",    "ợ",      "ự",       "ỵ",      "ộ",      "ậ",
 };
 
 // Sentence starters and names; capitals only where every legacy charset of the benchmark has
 // them (no capital with a tone mark: TCVN3 writes those in an all-capitals font).
 const char* const kCapitalized[] = {
-    "Chúng", "Người", "Trong", "Những", "Một",  "Các",  "Khi",   "Năm",  "Ông", "Tôi",
-    "Đây",   "Hôm",   "Theo",  "Nhưng", "Sau",  "Việt", "Nam",   "Hà",   "Nội", "Huế",
-    "Sài",   "Gòn",   "Đà",    "Nẵng",  "Cần",  "Thơ",  "Nguyễn", "Trần", "Lê",  "Đông",
+    "Chúng", "Người", "Trong", "Những", "Một", "Các",  "Khi",    "Năm",  "Ông", "Tôi",
+    "Đây",   "Hôm",   "Theo",  "Nhưng", "Sau", "Việt", "Nam",    "Hà",   "Nội", "Huế",
+    "Sài",   "Gòn",   "Đà",    "Nẵng",  "Cần", "Thơ",  "Nguyễn", "Trần", "Lê",  "Đông",
 };
 
 constexpr uint32_t kSyllableCount = sizeof kSyllables / sizeof kSyllables[0];

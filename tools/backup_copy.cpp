@@ -19,11 +19,11 @@ bool BackupCopy::Prepare(const std::string& path, const std::string& suffix, std
   if (!fs::exists(fs::u8path(path), code)) return true;  // nothing to keep
   backup_ = NameFor(path, suffix);
   const fs::path target = fs::u8path(backup_);
-  temporary_ = (target.parent_path() / fs::u8path("." + target.filename().u8string() +
-                                                  ".lorvex-backup"))
-                   .u8string();
-  if (!fs::copy_file(fs::u8path(path), fs::u8path(temporary_),
-                     fs::copy_options::overwrite_existing, code)) {
+  temporary_ =
+      (target.parent_path() / fs::u8path("." + target.filename().u8string() + ".lorvex-backup"))
+          .u8string();
+  if (!fs::copy_file(fs::u8path(path), fs::u8path(temporary_), fs::copy_options::overwrite_existing,
+                     code)) {
     error = "cannot keep a backup as " + backup_ + ": " + code.message();
     fs::remove(fs::u8path(temporary_), code);
     temporary_.clear();

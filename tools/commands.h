@@ -6,8 +6,8 @@ namespace lorvex::cli {
 
 // Exit codes of every subcommand.
 constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;  // a conversion or I/O failure
-constexpr int kExitUsage = 2;    // bad arguments
+constexpr int kExitFailure = 1;        // a conversion or I/O failure
+constexpr int kExitUsage = 2;          // bad arguments
 constexpr int kExitInterrupted = 130;  // a batch stopped by SIGINT or SIGTERM, as shells say
 
 int RunExtract(int argc, char** argv);

@@ -425,8 +425,7 @@ int RunConvert(int argc, char** argv) {
     if (!failure.empty()) return failure;
     if (job.mirrored) {
       std::error_code error;
-      std::filesystem::create_directories(std::filesystem::u8path(job.output).parent_path(),
-                                          error);
+      std::filesystem::create_directories(std::filesystem::u8path(job.output).parent_path(), error);
       if (error) return "cannot create the directory of " + job.output + ": " + error.message();
     }
     BackupCopy backup;

@@ -108,8 +108,7 @@ class ExtractedTextSink final : public ByteSink {
 };
 
 // The text of the document converted from `from` to Unicode, held in memory on the way.
-bool ExtractConverted(int from, ByteSource& input, ByteSink& text, bool bytes,
-                      std::string& error) {
+bool ExtractConverted(int from, ByteSource& input, ByteSink& text, bool bytes, std::string& error) {
   StringByteSink converted;
   const int result = from == LORVEX_AUTO ? ConvertRtfByFonts(LORVEX_UNICODE, input, converted, 0)
                                          : ConvertRtf(from, LORVEX_UNICODE, input, converted, 0);

@@ -26,10 +26,10 @@ struct Vowel {
   uint16_t modifier;
 };
 constexpr Vowel kVowels[] = {
-    /* A */ {0, -1, 0},           /* Â */ {12, 0, kCircumflex}, /* Ă */ {24, 0, kBreve},
-    /* E */ {44, -1, 0},          /* Ê */ {56, 3, kCircumflex}, /* I */ {74, -1, 0},
-    /* O */ {96, -1, 0},          /* Ô */ {108, 6, kCircumflex}, /* Ơ */ {120, 6, kHorn},
-    /* U */ {142, -1, 0},         /* Ư */ {154, 9, kHorn},      /* Y */ {172, -1, 0},
+    /* A */ {0, -1, 0},   /* Â */ {12, 0, kCircumflex},  /* Ă */ {24, 0, kBreve},
+    /* E */ {44, -1, 0},  /* Ê */ {56, 3, kCircumflex},  /* I */ {74, -1, 0},
+    /* O */ {96, -1, 0},  /* Ô */ {108, 6, kCircumflex}, /* Ơ */ {120, 6, kHorn},
+    /* U */ {142, -1, 0}, /* Ư */ {154, 9, kHorn},       /* Y */ {172, -1, 0},
 };
 constexpr int kVowelCount = static_cast<int>(std::size(kVowels));
 constexpr int kVowelLetters = 2 * kTones;
@@ -61,8 +61,7 @@ bool IsComposingMark(RepCode code) {
 
 RepCode ComposeLetter(RepCode letter, RepCode mark) {
   const int index = static_cast<int>(letter - RepBase);
-  if (letter < RepBase || index >= static_cast<int>(kRepertoireLetters) ||
-      !IsComposingMark(mark)) {
+  if (letter < RepBase || index >= static_cast<int>(kRepertoireLetters) || !IsComposingMark(mark)) {
     return NoChar;
   }
   const int vowel = VowelOf(index);

@@ -16,10 +16,10 @@ struct WordImage {
 };
 
 constexpr WordImage kWordImages[] = {
-    {"~", 0xA0},          // no-break space
-    {"-", 0xAD},          // optional hyphen
-    {"lquote", 0x91},     {"rquote", 0x92}, {"ldblquote", 0x93}, {"rdblquote", 0x94},
-    {"bullet", 0x95},     {"endash", 0x96}, {"emdash", 0x97},
+    {"~", 0xA0},  // no-break space
+    {"-", 0xAD},  // optional hyphen
+    {"lquote", 0x91}, {"rquote", 0x92}, {"ldblquote", 0x93}, {"rdblquote", 0x94},
+    {"bullet", 0x95}, {"endash", 0x96}, {"emdash", 0x97},
 };
 
 // Cp1252High marks the bytes that Windows-1252 leaves undefined with "?".

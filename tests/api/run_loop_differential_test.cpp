@@ -46,8 +46,7 @@ TEST(RunLoopDifferentialTest, DocumentsConvertAlikeThroughEveryLoop) {
   for (const auto& document : CorpusDocuments()) {
     for (int from : AllCharsetIds()) {
       for (int to : AllCharsetIds()) {
-        SCOPED_TRACE(document.name + " from " + std::to_string(from) + " to " +
-                     std::to_string(to));
+        SCOPED_TRACE(document.name + " from " + std::to_string(from) + " to " + std::to_string(to));
         const Output direct = ConvertWith(document.bytes, from, to, RunLoopKind::Direct);
         const Output plain = ConvertWith(document.bytes, from, to, RunLoopKind::Virtual);
         ASSERT_EQ(direct.result, plain.result);

@@ -8,9 +8,9 @@
 
 #include "charset/charset_table.h"
 #include "charset/codec_set.h"
-#include "lorvex.h"
 #include "charset/tables/code_tables.h"
 #include "charset/transcode.h"
+#include "lorvex.h"
 #include "testing/vector_streams.h"
 
 namespace lorvex {
@@ -40,8 +40,6 @@ CodecSet& TestRegistry() {
   static CodecSet registry;
   return registry;
 }
-
-
 
 // Whether a charset reads back every repertoire character of text as written. One-byte
 // charsets lack some characters and give some bytes to several rows; a byte shared with the

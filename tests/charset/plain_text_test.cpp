@@ -48,7 +48,7 @@ struct Outcome {
 };
 
 Outcome Convert(int from, int to, const std::string& input, bool goOn, bool compose,
-            VectorByteSource::EndMode mode) {
+                VectorByteSource::EndMode mode) {
   CodecSet codecs;
   CharsetCodec* decoder = codecs.GetCodec(from);
   CharsetCodec* encoder = codecs.GetCodec(to);
@@ -78,17 +78,46 @@ TEST(PlainTextTest, ReportsEachProblemWithItsPosition) {
     std::vector<Want> problems;
   };
   const Case kCases[] = {
-      {"unrepresentable", LORVEX_UTF8, LORVEX_VISCII, "a\nb\xCE\xA9", "a\nb#",
+      {"unrepresentable",
+       LORVEX_UTF8,
+       LORVEX_VISCII,
+       "a\nb\xCE\xA9",
+       "a\nb#",
        {{Kind::Unrepresentable, 3, 2, 2, 0x03A9, 0, -1}}},
-      {"decomposed_letter_at_its_start", LORVEX_UTF8, LORVEX_TCVN3, "x\nA\xCC\x81", "x\n\xB8",
+      {"decomposed_letter_at_its_start",
+       LORVEX_UTF8,
+       LORVEX_TCVN3,
+       "x\nA\xCC\x81",
+       "x\n\xB8",
        {{Kind::Unrepresentable, 2, 2, 1, 0x00C1, 0, -1}}},
-      {"invalid_and_cut_off", LORVEX_UTF8, LORVEX_UTF8, "\xFF" "a\xE1\xBA", "a",
+      {"invalid_and_cut_off",
+       LORVEX_UTF8,
+       LORVEX_UTF8,
+       "\xFF"
+       "a\xE1\xBA",
+       "a",
        {{Kind::InvalidInput, 0, 1, 1, 0, 1, 0xFF}, {Kind::IncompleteInput, 2, 1, 2, 0, 2, 0xE1}}},
-      {"supplementary_to_legacy", LORVEX_UTF8, LORVEX_VNI, "\xF0\x9F\x98\x80" "a", "#a",
+      {"supplementary_to_legacy",
+       LORVEX_UTF8,
+       LORVEX_VNI,
+       "\xF0\x9F\x98\x80"
+       "a",
+       "#a",
        {{Kind::Unrepresentable, 0, 1, 1, 0x1F600, 0, -1}}},
-      {"five_byte_form", LORVEX_UTF8, LORVEX_UTF8, "\xF8\x88" "a", "a",
+      {"five_byte_form",
+       LORVEX_UTF8,
+       LORVEX_UTF8,
+       "\xF8\x88"
+       "a",
+       "a",
        {{Kind::InvalidInput, 0, 1, 1, 0, 1, 0xF8}, {Kind::InvalidInput, 1, 1, 1, 0, 1, 0x88}}},
-      {"byte_order_mark_dropped", LORVEX_UTF8, LORVEX_VISCII, "\xEF\xBB\xBF" "a", "a", {}},
+      {"byte_order_mark_dropped",
+       LORVEX_UTF8,
+       LORVEX_VISCII,
+       "\xEF\xBB\xBF"
+       "a",
+       "a",
+       {}},
   };
   for (const Case& c : kCases) {
     for (auto mode : {VectorByteSource::EndMode::Eager, VectorByteSource::EndMode::Lazy}) {
@@ -116,8 +145,10 @@ TEST(PlainTextTest, ReportsEachProblemWithItsPosition) {
 }
 
 TEST(PlainTextTest, StopsAtTheFirstProblemWhenTheHandlerSaysSo) {
-  const Outcome run = Convert(LORVEX_UTF8, LORVEX_VISCII, "ab\xCE\xA9" "cd\xCE\xA9", false, true,
-                          VectorByteSource::EndMode::Lazy);
+  const Outcome run = Convert(LORVEX_UTF8, LORVEX_VISCII,
+                              "ab\xCE\xA9"
+                              "cd\xCE\xA9",
+                              false, true, VectorByteSource::EndMode::Lazy);
   EXPECT_FALSE(run.finished);
   EXPECT_EQ(run.out, "ab");
   EXPECT_EQ(run.problems.size(), 1u);
@@ -207,8 +238,8 @@ TEST(PlainTextTest, ConvertsAStreamMuchLargerThanItsMemory) {
   CountingSink sink;
   Recorder recorder(false);
   TextOutput output(*codecs.GetCodec(LORVEX_VNI), LORVEX_VNI, sink, true, recorder);
-  EXPECT_TRUE(ConvertPlainText(*codecs.GetCodec(LORVEX_UTF8), LORVEX_UTF8, source, output,
-                               recorder));
+  EXPECT_TRUE(
+      ConvertPlainText(*codecs.GetCodec(LORVEX_UTF8), LORVEX_UTF8, source, output, recorder));
   EXPECT_GT(sink.count, kSize / 2);
   // Holding the input or the output would add tens of megabytes.
   EXPECT_LT(PeakKilobytes() - before, 8 * 1024);

@@ -1,21 +1,19 @@
 #include "charset/codecs/single_byte_codec.h"
 
-#include <algorithm>
-#include <iterator>
-#include <string>
-
-#include "charset/codec_set.h"
-#include "lorvex.h"
-#include "testing/iconv_convert.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "charset/codec_set.h"
 #include "charset/tables/code_tables.h"
 #include "charset/tables/single_byte_exceptions.h"
+#include "lorvex.h"
 #include "testing/codec_runs.h"
+#include "testing/iconv_convert.h"
 #include "testing/vector_streams.h"
 
 namespace lorvex {
@@ -214,8 +212,8 @@ TEST(SingleByteCodecTest, VisciiDecodesAsGlibcIconvBarTheListedBytes) {
   for (int b = 0; b < 256; ++b) {
     SCOPED_TRACE(b);
     testing::Bytes reference;
-    const bool known = testing::IconvConvert("UTF-8", "VISCII", {static_cast<uint8_t>(b)},
-                                             reference);
+    const bool known =
+        testing::IconvConvert("UTF-8", "VISCII", {static_cast<uint8_t>(b)}, reference);
     if (!known && b == 0) GTEST_SKIP() << "no VISCII in this iconv";
     const std::string ours =
         testing::Utf8Text(DecodeRun(*codec, std::string(1, static_cast<char>(b))).codes);
@@ -240,8 +238,7 @@ TEST(SingleByteCodecTest, DecodeOnlyCapitalsAreReadButNotWritten) {
     const char* text;
   } kCases[] = {
       {LORVEX_VISCII, "\x02\x05\x06\x14\x19\x1E\xA0", "ẲẴẪỶỸỴÕ"},
-      {LORVEX_VPS, "\x02\x03\x04\x05\x06\x10\x11\x12\x13\x14\x15\x19\x1C\x1D",
-       "ẠẬẶẸỆỊỌỘỢỤỰỴẪỮ"},
+      {LORVEX_VPS, "\x02\x03\x04\x05\x06\x10\x11\x12\x13\x14\x15\x19\x1C\x1D", "ẠẬẶẸỆỊỌỘỢỤỰỴẪỮ"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);

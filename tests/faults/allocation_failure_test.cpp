@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-
 #include "lorvex.h"
 #include "testing/tool_runs.h"
 

@@ -141,13 +141,26 @@ TEST(UnicodeFontsTest, KnowsFamiliesAndTheirFaces) {
     bool want;
   };
   const Case kCases[] = {
-      {"Calibri", true},          {"Calibri Light", true},    {"CALIBRI", true},
-      {"  Cambria Math ", true},  {"Segoe UI Semibold", true}, {"DejaVu Sans", true},
-      {"DejaVu Serif Condensed", true}, {"Liberation Sans Narrow", true},
-      {"Noto Sans CJK JP", true}, {"Trebuchet MS", true},     {"Tahoma", true},
-      {"Segoe", false},           {"Segoe Print", false},     {"Calibrix", false},
-      {"DejaVuSans", false},      {".VnTime", false},         {"VNI-Times", false},
-      {"Symbol", false},          {"", false},                {"Noto\tSans", false},
+      {"Calibri", true},
+      {"Calibri Light", true},
+      {"CALIBRI", true},
+      {"  Cambria Math ", true},
+      {"Segoe UI Semibold", true},
+      {"DejaVu Sans", true},
+      {"DejaVu Serif Condensed", true},
+      {"Liberation Sans Narrow", true},
+      {"Noto Sans CJK JP", true},
+      {"Trebuchet MS", true},
+      {"Tahoma", true},
+      {"Segoe", false},
+      {"Segoe Print", false},
+      {"Calibrix", false},
+      {"DejaVuSans", false},
+      {".VnTime", false},
+      {"VNI-Times", false},
+      {"Symbol", false},
+      {"", false},
+      {"Noto\tSans", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

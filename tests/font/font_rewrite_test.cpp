@@ -38,8 +38,9 @@ class FontTableCopy {
         MakeFontMapContext(sourceCharset, targetCharset, preferExact, reader, writer);
     reader.NextToken();
     while (reader.token().kind != TokenKind::None) {
-      if (reader.destination() == RtfDestination::FontEntry && reader.token().kind == TokenKind::Text &&
-          IsConvertedCodePage(reader.codePage()) && !reader.inBinary()) {
+      if (reader.destination() == RtfDestination::FontEntry &&
+          reader.token().kind == TokenKind::Text && IsConvertedCodePage(reader.codePage()) &&
+          !reader.inBinary()) {
         RewriteFontName(context);
       } else if (!RewriteFontCharset(context)) {
         writer.WriteToken(reader.token());
@@ -204,8 +205,8 @@ TEST(FontRewriteTest, CharsetIsWrittenAsTheWritersLastControlWord) {
   }
   copy.writer.WriteToken(copy.reader.token());  // \fonttbl
   while (copy.reader.NextToken() == ReadOk &&
-         !(copy.reader.token().kind == TokenKind::ControlWord && copy.reader.token().name[0] == 'f' &&
-           copy.reader.token().nameLength == 8)) {
+         !(copy.reader.token().kind == TokenKind::ControlWord &&
+           copy.reader.token().name[0] == 'f' && copy.reader.token().nameLength == 8)) {
   }
   RtfToken brace;
   brace.kind = TokenKind::GroupOpen;

@@ -18,10 +18,10 @@ namespace {
 #if !defined(_WIN32)
 TEST(StreamingScaleTest, TextOverMoreThanFourGibibytesNamesTheOffsetOfABadByte) {
   const std::string err = ::testing::TempDir() + "lorvex-scale-text.err";
-  const std::string command = "{ yes 'Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t' | head -c 4800000000; "
-                              "printf '\\377'; } | " +
-                              std::string(LORVEX_CLI_PATH) + " text -f utf-8 -t VNI 2>'" + err +
-                              "' | wc -c >/dev/null";
+  const std::string command =
+      "{ yes 'Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t' | head -c 4800000000; "
+      "printf '\\377'; } | " +
+      std::string(LORVEX_CLI_PATH) + " text -f utf-8 -t VNI 2>'" + err + "' | wc -c >/dev/null";
   const pid_t pid = fork();
   if (pid == 0) {
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));

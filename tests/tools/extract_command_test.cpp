@@ -181,8 +181,8 @@ TEST_F(ExtractCommandTest, RefusesFilesThatAreNotRtf) {
     Write(file.name, file.content);
     EXPECT_EQ(Run(file.name), 1);
     EXPECT_EQ(Read("stdout.txt"), "");
-    EXPECT_EQ(Read("stderr.txt"), std::string("lorvex extract: ") + file.name +
-                                      ": not an RTF document\n");
+    EXPECT_EQ(Read("stderr.txt"),
+              std::string("lorvex extract: ") + file.name + ": not an RTF document\n");
   }
   Write("bom.rtf", std::string("\xEF\xBB\xBF\n") + kDocument);
   EXPECT_EQ(Run("- <bom.rtf"), 0);

@@ -39,7 +39,7 @@ class LetterMarkCodec final : public CharsetCodec {
  private:
   std::array<uint16_t, 256> byteToRow_;  // 0 none, repertoire index + 1, or kMarkByte
   std::array<PairEntry, 2 * kRepertoireSize> pairIndex_;  // every form read, sorted
-  PairTable pairTable_;  // built from pairIndex_
+  PairTable pairTable_;                                   // built from pairIndex_
   const uint16_t* table_;
   int pairCount_;
 };

@@ -105,7 +105,8 @@ int DecodeLetterMark(const uint16_t* byteToRow, const PairEntry* entries, int co
   // Only a mark byte can end a two-byte form, so the search is left out for any other byte.
   if (source.PeekByte(n) && n != 0 && byteToRow[n] == kMarkByte) {
     int row = pairs.Find(b, n);
-    if (row == PairTable::kUnheld) row = FindPair(entries, count, static_cast<uint16_t>(b | (n << 8)));
+    if (row == PairTable::kUnheld)
+      row = FindPair(entries, count, static_cast<uint16_t>(b | (n << 8)));
     if (row >= 0) {
       code = RepBase + row;
       consumed = 2;
