@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lorvex.h"
+
 namespace lorvex::fuzz {
 
 constexpr unsigned char kGuard = 0xA5;
@@ -36,6 +38,25 @@ struct ExportRun {
   int size;
   std::string bytes;  // terminator included
 };
+
+// Calls a memory export, call(input, output, &inputLength, &outputSize), with an output of
+// capacity bytes: checks the guard zone, and on success that the output fits the capacity.
+template <class Call>
+ExportRun RunMemExport(const std::vector<unsigned char>& input, int capacity, Call call) {
+  std::vector<unsigned char> output = GuardedBuffer(capacity);
+  int inputLength = static_cast<int>(input.size());
+  int outputSize = capacity;
+  ExportRun run;
+  run.result =
+      call(input.empty() ? nullptr : input.data(), output.data(), &inputLength, &outputSize);
+  CheckGuard(output, capacity);
+  run.size = outputSize;
+  if (run.result == LORVEX_OK) {
+    Check(outputSize <= capacity, "success with a size beyond the capacity");
+    run.bytes.assign(reinterpret_cast<char*>(output.data()), outputSize);
+  }
+  return run;
+}
 
 }  // namespace lorvex::fuzz
 

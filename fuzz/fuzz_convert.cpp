@@ -20,25 +20,15 @@ using lorvex::kCharsetTable;
 namespace {
 
 using lorvex::fuzz::Check;
-using lorvex::fuzz::CheckGuard;
 using lorvex::fuzz::ExportRun;
-using lorvex::fuzz::GuardedBuffer;
+using lorvex::fuzz::RunMemExport;
 
 ExportRun Convert(int source, int target, int fontOption, const std::vector<unsigned char>& input,
                   int capacity) {
-  std::vector<unsigned char> output = GuardedBuffer(capacity);
-  int inputLength = static_cast<int>(input.size());
-  int outputSize = capacity;
-  ExportRun run;
-  run.result = RtfMemConvert(source, target, input.empty() ? nullptr : input.data(), output.data(),
-                             &inputLength, &outputSize, fontOption);
-  CheckGuard(output, capacity);
-  run.size = outputSize;
-  if (run.result == LORVEX_OK) {
-    Check(outputSize <= capacity, "success with a size beyond the capacity");
-    run.bytes.assign(reinterpret_cast<char*>(output.data()), outputSize);
-  }
-  return run;
+  return RunMemExport(input, capacity,
+                      [&](const unsigned char* in, unsigned char* out, int* length, int* size) {
+                        return RtfMemConvert(source, target, in, out, length, size, fontOption);
+                      });
 }
 
 #if defined(__linux__)

@@ -14,24 +14,14 @@
 namespace {
 
 using lorvex::fuzz::Check;
-using lorvex::fuzz::CheckGuard;
 using lorvex::fuzz::ExportRun;
-using lorvex::fuzz::GuardedBuffer;
+using lorvex::fuzz::RunMemExport;
 
 ExportRun Extract(const std::vector<unsigned char>& input, int wide, int capacity) {
-  std::vector<unsigned char> output = GuardedBuffer(capacity);
-  int inputLength = static_cast<int>(input.size());
-  int outputSize = capacity;
-  ExportRun run;
-  run.result = RtfMemExtractText(input.empty() ? nullptr : input.data(), output.data(),
-                                 &inputLength, &outputSize, wide);
-  CheckGuard(output, capacity);
-  run.size = outputSize;
-  if (run.result == LORVEX_OK) {
-    Check(outputSize <= capacity, "success with a size beyond the capacity");
-    run.bytes.assign(reinterpret_cast<char*>(output.data()), outputSize);
-  }
-  return run;
+  return RunMemExport(input, capacity,
+                      [&](const unsigned char* in, unsigned char* out, int* length, int* size) {
+                        return RtfMemExtractText(in, out, length, size, wide);
+                      });
 }
 
 }  // namespace
