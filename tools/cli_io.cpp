@@ -48,7 +48,20 @@ bool InputFile::Open(const std::string& path, std::string& error) {
     std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
   }
   source_.Attach(file_);
+  blocks_.file = file_;
   return true;
+}
+
+size_t InputFile::FileBlocks::ReadBlock(uint8_t* buffer, size_t size) {
+  if (ended) return 0;
+  errno = 0;
+  const size_t read = std::fread(buffer, 1, size, file);
+  if (read < size) {
+    // fread stops short only at the end or on an error.
+    ended = true;
+    if (std::ferror(file) != 0) error = errno != 0 ? errno : EIO;
+  }
+  return read;
 }
 
 bool OutputTarget::Open(const std::string& path, std::string& error, TextForm form) {

@@ -9,6 +9,7 @@
 #include "console_sink.h"
 #include "platform/output_file.h"
 #include "stream/file_byte_sink.h"
+#include "stream/block_source.h"
 #include "stream/file_byte_source.h"
 
 namespace lorvex::cli {
@@ -29,14 +30,29 @@ class InputFile final {
   ByteSource& source() { return source_; }
   // How messages name the input: the path, or "<stdin>".
   const std::string& name() const { return name_; }
+  // The input read straight from the file in whole blocks, for a reader that takes it so (and
+  // not through source()).
+  BlockSource& blocks() { return blocks_; }
   // Non-zero errno when reading failed (rather than reaching the end).
-  int ReadError() const { return source_.ReadFailed() ? source_.ReadErrno() : 0; }
+  int ReadError() const {
+    if (blocks_.error != 0) return blocks_.error;
+    return source_.ReadFailed() ? source_.ReadErrno() : 0;
+  }
 
  private:
+  // fread of whole blocks; the end or an error ends the input.
+  struct FileBlocks final : BlockSource {
+    size_t ReadBlock(uint8_t* buffer, size_t size) override;
+    FILE* file = nullptr;
+    bool ended = false;
+    int error = 0;
+  };
+
   FILE* file_ = nullptr;
   bool owned_ = false;
   std::string name_;
   FileByteSource source_;
+  FileBlocks blocks_;
 };
 
 // Standard output, or a file that is replaced only by complete output.

@@ -11,10 +11,12 @@
 #include "charset/codec_set.h"
 #include "charset/codecs/utf8_codec.h"
 #include "charset/plain_text.h"
+#include "charset/plain_text_blocks.h"
 #include "charset_names.h"
 #include "cli_io.h"
 #include "commands.h"
 #include "option_parser.h"
+#include "stream/buffered_byte_sink.h"
 #include "string_byte_sink.h"
 
 namespace lorvex::cli {
@@ -41,6 +43,9 @@ const char kTextUsage[] =
     "\n"
     "Without -c, a character that the target cannot represent or input that is no\n"
     "character of the source charset stops the conversion with its position, exit code 1.\n";
+
+// Output gathered into blocks of this size before it is written.
+constexpr size_t kOutputBlockSize = size_t{1} << 17;
 
 // Reports each problem as iconv would, or counts it under -c.
 class ProblemReporter final : public TextProblemHandler {
@@ -148,7 +153,9 @@ int RunText(int argc, char** argv) {
     return kExitFailure;
   }
   ProblemReporter reporter(substitute, fromId, toId);
-  TextOutput text(*encoder, toId, target.sink(), nfc || !IsUnicodeForm(toId), reporter);
+  BufferedByteSink sink(target.sink(), kOutputBlockSize);
+  TextOutput text(*encoder, toId, sink, nfc || !IsUnicodeForm(toId), reporter);
+  const bool inBlocks = DecodesInBlocks(*decoder);
   bool failed = false;
   for (const std::string& path : inputs) {
     InputFile input;
@@ -159,7 +166,10 @@ int RunText(int argc, char** argv) {
       continue;
     }
     reporter.SetInput(input.name());
-    const bool converted = ConvertPlainText(*decoder, fromId, input.source(), text, reporter);
+    const bool converted =
+        inBlocks
+            ? ConvertPlainTextBlocks(*decoder, fromId, input.blocks(), text, sink, reporter)
+            : ConvertPlainText(*decoder, fromId, input.source(), text, reporter);
     if (input.ReadError() != 0) {
       std::fprintf(stderr, "lorvex: %s: %s\n", input.name().c_str(),
                    std::strerror(input.ReadError()));
@@ -170,6 +180,7 @@ int RunText(int argc, char** argv) {
       break;
     }
   }
+  sink.Flush();
   reporter.PrintCounts();
   if (failed) {
     target.Discard();

@@ -8,7 +8,6 @@
 #include "charset/tables/code_tables.h"
 #include "charset/transcode.h"
 #include "lorvex.h"
-#include "stream/counting_byte_source.h"
 #include "stream/mem_byte_sink.h"
 #include "stream/mem_byte_source.h"
 
@@ -18,7 +17,7 @@ namespace {
 constexpr RepCode kLineFeed = 0x0A;
 constexpr RepCode kByteOrderMark = 0xFEFF;
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
-constexpr int kProbedCodes = RepBase + kRepertoireSize;
+constexpr int kProbedCodes = TextOutput::kPassThroughCodes;
 
 bool IsHighSurrogate(RepCode code) { return code >= 0xD800 && code <= 0xDBFF; }
 bool IsLowSurrogate(RepCode code) { return code >= 0xDC00 && code <= 0xDFFF; }
@@ -48,6 +47,12 @@ TextOutput::TextOutput(CharsetCodec& encoder, CharsetId target, ByteSink& sink, 
       unicodeTarget_(IsUnicodeForm(target)),
       utf8Target_(target == LORVEX_UTF8) {
   if (!unicodeTarget_) ProbeTarget();
+  passThrough_.assign(kProbedCodes, 0);
+  for (RepCode code = 0; code < kProbedCodes; ++code) {
+    const bool surrogate = IsHighSurrogate(code) || IsLowSurrogate(code);
+    passThrough_[code] = Representable(code) && !surrogate && code != kByteOrderMark &&
+                         !(compose_ && IsComposingMark(code));
+  }
 }
 
 void TextOutput::ProbeTarget() {
@@ -157,47 +162,65 @@ bool TextOutput::Finish() {
   return true;
 }
 
+PlainTextReader::PlainTextReader(CharsetCodec& decoder, CharsetId sourceCharset,
+                                 TextOutput& output, TextProblemHandler& handler)
+    // UTF-8 is read with its four-byte forms, which the codec's own reading drops.
+    : decoder_(decoder),
+      utf8_(sourceCharset == LORVEX_UTF8 && typeid(decoder) == typeid(Utf8Codec)
+                ? static_cast<Utf8Codec*>(&decoder)
+                : nullptr),
+      output_(output),
+      handler_(handler) {}
+
+void PlainTextReader::Begin() {
+  decoder_.BeginDecode();
+  output_.Begin();
+  at_ = TextPosition{};
+}
+
+PlainTextReader::Step PlainTextReader::Take(CountingByteSource& source, uint64_t base) {
+  const uint64_t start = source.Offset();
+  at_.offset = base + start;
+  RepCode code = NoChar;
+  RepCode low = NoChar;
+  int consumed = 0;
+  const int decoded = utf8_ != nullptr ? utf8_->DecodeWide(source, code, low, consumed)
+                                       : decoder_.DecodeChar(source, code, consumed);
+  const int length = static_cast<int>(source.Offset() - start);
+  if (decoded == 0) {
+    if (length > 0) {
+      const TextProblem problem{TextProblem::Kind::IncompleteInput, at_, 0, length,
+                                source.ByteAt(start)};
+      if (!handler_.OnProblem(problem)) return Step::Stop;
+    }
+    return Step::End;
+  }
+  if (code == NoChar) {
+    const TextProblem problem{TextProblem::Kind::InvalidInput, at_, 0, length,
+                              source.ByteAt(start)};
+    return handler_.OnProblem(problem) ? Step::Next : Step::Stop;
+  }
+  if (code == kByteOrderMark && at_.offset == 0) return Step::Next;
+  if (!output_.Put(code, at_)) return Step::Stop;
+  if (low != NoChar && !output_.Put(low, at_)) return Step::Stop;
+  if (code == kLineFeed) {
+    ++at_.line;
+    at_.column = 1;
+  } else {
+    ++at_.column;
+  }
+  return Step::Next;
+}
+
 bool ConvertPlainText(CharsetCodec& decoder, CharsetId sourceCharset, ByteSource& source,
                       TextOutput& output, TextProblemHandler& handler) {
   CountingByteSource counted(source);
-  // UTF-8 is read with its four-byte forms, which the codec's own reading drops.
-  Utf8Codec* utf8 = sourceCharset == LORVEX_UTF8 && typeid(decoder) == typeid(Utf8Codec)
-                        ? static_cast<Utf8Codec*>(&decoder)
-                        : nullptr;
-  decoder.BeginDecode();
-  output.Begin();
-  TextPosition at;
+  PlainTextReader reader(decoder, sourceCharset, output, handler);
+  reader.Begin();
   while (counted.AtEnd() == 0) {
-    at.offset = counted.Offset();
-    RepCode code = NoChar;
-    RepCode low = NoChar;
-    int consumed = 0;
-    const int decoded = utf8 != nullptr ? utf8->DecodeWide(counted, code, low, consumed)
-                                        : decoder.DecodeChar(counted, code, consumed);
-    const int length = static_cast<int>(counted.Offset() - at.offset);
-    if (decoded == 0) {
-      if (length > 0) {
-        const TextProblem problem{TextProblem::Kind::IncompleteInput, at, 0, length,
-                                  counted.ByteAt(at.offset)};
-        if (!handler.OnProblem(problem)) return false;
-      }
-      break;
-    }
-    if (code == NoChar) {
-      const TextProblem problem{TextProblem::Kind::InvalidInput, at, 0, length,
-                                counted.ByteAt(at.offset)};
-      if (!handler.OnProblem(problem)) return false;
-      continue;
-    }
-    if (code == kByteOrderMark && at.offset == 0) continue;
-    if (!output.Put(code, at)) return false;
-    if (low != NoChar && !output.Put(low, at)) return false;
-    if (code == kLineFeed) {
-      ++at.line;
-      at.column = 1;
-    } else {
-      ++at.column;
-    }
+    const PlainTextReader::Step step = reader.Take(counted, 0);
+    if (step == PlainTextReader::Step::Stop) return false;
+    if (step == PlainTextReader::Step::End) break;
   }
   return output.Finish();
 }

@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "charset/charset_codec.h"
+#include "charset/tables/code_tables.h"
 #include "stream/byte_sink.h"
 #include "stream/byte_source.h"
+#include "stream/counting_byte_source.h"
 
 namespace lorvex {
+
+class Utf8Codec;
 
 // Where a character starts in its input: a byte offset, and a line and a column (in
 // characters, from 1) counted over the decoded text.
@@ -63,6 +67,16 @@ class TextOutput final {
   // Writes what is held back for composition; false when the handler said stop.
   bool Finish();
 
+  // Whether nothing is held back: no letter that a mark may still change, no high surrogate.
+  bool Idle() const { return pending_ == NoChar && high_ == NoChar; }
+  // Per code below kPassThroughCodes, 1 when Put only encodes it, in order, with nothing to
+  // report: representable, no surrogate, no byte order mark, no mark that may compose. A
+  // letter is 1 too, though Put holds it back until the next character.
+  const uint8_t* PassThrough() const { return passThrough_.data(); }
+  static constexpr int kPassThroughCodes = RepBase + kRepertoireSize;
+  bool Composes() const { return compose_; }
+  CharsetCodec& encoder() const { return encoder_; }
+
  private:
   bool Emit(RepCode code, const TextPosition& at);
   bool Encode(RepCode code, uint32_t codePoint, const TextPosition& at);
@@ -77,15 +91,46 @@ class TextOutput final {
   bool unicodeTarget_;
   bool utf8Target_;
   std::vector<uint8_t> representable_;  // per code: 1 when it comes back from the target
+  std::vector<uint8_t> passThrough_;
   RepCode pending_ = NoChar;            // a letter that a following mark may still change
   TextPosition pendingAt_;
   RepCode high_ = NoChar;  // a high surrogate waiting for its low half
   TextPosition highAt_;
 };
 
-// The decoding half: decodes all of source and gives each character to output. Drops a byte
-// order mark at the start. False when the handler said stop; the run's result shows in the
-// sink's IsGood.
+// The decoding half, one character at a time: each goes to output with its position, and
+// what is no character of the source charset to the handler. Drops a byte order mark at the
+// start of the input. The input may come in pieces, each read through a counting source of
+// its own.
+class PlainTextReader final {
+ public:
+  // All references stay the caller's and must outlive this object.
+  PlainTextReader(CharsetCodec& decoder, CharsetId sourceCharset, TextOutput& output,
+                  TextProblemHandler& handler);
+
+  enum class Step {
+    Next,  // a character or invalid input was taken: go on
+    End,   // the source gave no byte where one was needed (a cut-off character reported)
+    Stop,  // the handler said stop
+  };
+
+  // Starts an input: the decoder and the output are reset, the position is the start.
+  void Begin();
+  // One character from source, whose first byte lies at offset base of the input.
+  Step Take(CountingByteSource& source, uint64_t base);
+  // Where the next character starts, in lines and columns (its offset is set by Take).
+  TextPosition& position() { return at_; }
+
+ private:
+  CharsetCodec& decoder_;
+  Utf8Codec* utf8_;  // the decoder when it reads UTF-8 with its four-byte forms
+  TextOutput& output_;
+  TextProblemHandler& handler_;
+  TextPosition at_;
+};
+
+// Decodes all of source and gives each character to output. False when the handler said
+// stop; the run's result shows in the sink's IsGood.
 bool ConvertPlainText(CharsetCodec& decoder, CharsetId sourceCharset, ByteSource& source,
                       TextOutput& output, TextProblemHandler& handler);
 
