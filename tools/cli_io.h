@@ -8,8 +8,8 @@
 
 #include "console_sink.h"
 #include "platform/output_file.h"
-#include "stream/file_byte_sink.h"
 #include "stream/block_source.h"
+#include "stream/file_byte_sink.h"
 #include "stream/file_byte_source.h"
 
 namespace lorvex::cli {

@@ -167,9 +167,8 @@ int RunText(int argc, char** argv) {
     }
     reporter.SetInput(input.name());
     const bool converted =
-        inBlocks
-            ? ConvertPlainTextBlocks(*decoder, fromId, input.blocks(), text, sink, reporter)
-            : ConvertPlainText(*decoder, fromId, input.source(), text, reporter);
+        inBlocks ? ConvertPlainTextBlocks(*decoder, fromId, input.blocks(), text, sink, reporter)
+                 : ConvertPlainText(*decoder, fromId, input.source(), text, reporter);
     if (input.ReadError() != 0) {
       std::fprintf(stderr, "lorvex: %s: %s\n", input.name().c_str(),
                    std::strerror(input.ReadError()));

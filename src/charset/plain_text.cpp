@@ -162,8 +162,8 @@ bool TextOutput::Finish() {
   return true;
 }
 
-PlainTextReader::PlainTextReader(CharsetCodec& decoder, CharsetId sourceCharset,
-                                 TextOutput& output, TextProblemHandler& handler)
+PlainTextReader::PlainTextReader(CharsetCodec& decoder, CharsetId sourceCharset, TextOutput& output,
+                                 TextProblemHandler& handler)
     // UTF-8 is read with its four-byte forms, which the codec's own reading drops.
     : decoder_(decoder),
       utf8_(sourceCharset == LORVEX_UTF8 && typeid(decoder) == typeid(Utf8Codec)

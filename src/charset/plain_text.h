@@ -92,7 +92,7 @@ class TextOutput final {
   bool utf8Target_;
   std::vector<uint8_t> representable_;  // per code: 1 when it comes back from the target
   std::vector<uint8_t> passThrough_;
-  RepCode pending_ = NoChar;            // a letter that a following mark may still change
+  RepCode pending_ = NoChar;  // a letter that a following mark may still change
   TextPosition pendingAt_;
   RepCode high_ = NoChar;  // a high surrogate waiting for its low half
   TextPosition highAt_;

@@ -30,8 +30,8 @@ struct SpanRun {
   uint64_t column;
 };
 
-using SpanLoopFn = void (*)(CharsetCodec&, CharsetCodec&, const uint8_t*, SpanRun&,
-                            const uint8_t*, uint8_t*);
+using SpanLoopFn = void (*)(CharsetCodec&, CharsetCodec&, const uint8_t*, SpanRun&, const uint8_t*,
+                            uint8_t*);
 
 // Converts characters while each starts at or before inLimit and the output is at or before
 // outLimit, and stops before the first that PassThrough refuses. Composing, the run does not end
@@ -160,12 +160,11 @@ bool DecodesInBlocks(const CharsetCodec& decoder) {
 }
 
 bool ConvertPlainTextBlocks(CharsetCodec& decoder, CharsetId sourceCharset, BlockSource& source,
-                            TextOutput& output, BufferedByteSink& sink,
-                            TextProblemHandler& handler, size_t blockSize) {
-  const SpanLoopFn spanLoop =
-      sink.Capacity() >= kOutputMargin
-          ? TextSpanLoops::For(decoder, output.encoder(), output.Composes())
-          : nullptr;
+                            TextOutput& output, BufferedByteSink& sink, TextProblemHandler& handler,
+                            size_t blockSize) {
+  const SpanLoopFn spanLoop = sink.Capacity() >= kOutputMargin
+                                  ? TextSpanLoops::For(decoder, output.encoder(), output.Composes())
+                                  : nullptr;
   PlainTextReader reader(decoder, sourceCharset, output, handler);
   reader.Begin();
   BlockWindow window(source, blockSize);

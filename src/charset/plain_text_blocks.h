@@ -26,8 +26,8 @@ bool DecodesInBlocks(const CharsetCodec& decoder);
 // small ones are for tests). output must write to sink. False when the handler said stop; what
 // was converted before is in sink. Requires: DecodesInBlocks(decoder).
 bool ConvertPlainTextBlocks(CharsetCodec& decoder, CharsetId sourceCharset, BlockSource& source,
-                            TextOutput& output, BufferedByteSink& sink,
-                            TextProblemHandler& handler, size_t blockSize = kTextBlockSize);
+                            TextOutput& output, BufferedByteSink& sink, TextProblemHandler& handler,
+                            size_t blockSize = kTextBlockSize);
 
 }  // namespace lorvex
 

@@ -16,7 +16,8 @@ BufferedByteSink::~BufferedByteSink() { Flush(); }
 void BufferedByteSink::Flush() {
   uint8_t* const start = buffer_.data();
   if (cursor_ == start) return;
-  if (out_.PutString(reinterpret_cast<const char*>(start), static_cast<int>(cursor_ - start)) == 0) {
+  if (out_.PutString(reinterpret_cast<const char*>(start), static_cast<int>(cursor_ - start)) ==
+      0) {
     good_ = 0;
   }
   cursor_ = start;

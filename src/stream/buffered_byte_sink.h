@@ -1,7 +1,7 @@
 // A ByteSink that gathers what it is given in a buffer of its own and hands it on to another
 // sink in whole blocks, through PutString. A writer that knows this class may also write
-// straight into the buffer (Reserve, then Advance). Once the other sink refuses a block, every write is
-// refused too.
+// straight into the buffer (Reserve, then Advance). Once the other sink refuses a block, every
+// write is refused too.
 #ifndef LORVEX_STREAM_BUFFERED_BYTE_SINK_H_
 #define LORVEX_STREAM_BUFFERED_BYTE_SINK_H_
 

@@ -153,6 +153,51 @@ TEST_F(TextCommandTest, ConvertsAndReportsAsIconvDoes) {
   }
 }
 
+std::string Repeated(const std::string& text, size_t times) {
+  std::string out;
+  for (size_t k = 0; k < times; ++k) out += text;
+  return out;
+}
+
+// Inputs of several blocks: what lies past the first block, or across the edge of one, is
+// converted, reported and placed as in a short input.
+TEST_F(TextCommandTest, ConvertsAndReportsPastTheFirstBlocks) {
+  struct Case {
+    const char* name;
+    const char* arguments;
+    std::string input;
+    std::string out;
+    std::string err;
+    int exitCode;
+  };
+  const std::string lines = Repeated("m\xE1\xBB\x99t\n", 30000);  // 180000 bytes, 30000 lines
+  const std::string vniLines = Repeated("mo\xE4t\n", 30000);
+  const std::string a64k(65534, 'a');
+  const Case kCases[] = {
+      {"unrepresentable_far_in", "-f utf-8 -t VNI", lines + "ab \xCE\xA9z\n", vniLines + "ab ",
+       "lorvex: <stdin>:30001:4: '\xCE\xA9' (U+03A9) cannot be represented in VNI\n", 1},
+      {"invalid_byte_far_in", "-f utf-8 -t utf-8", lines + "a\xFF", lines + "a",
+       "lorvex: <stdin>:30001:2: invalid UTF-8 input at offset 180001 (1 byte, byte 0xFF)\n", 1},
+      {"c_counts_over_all_blocks", "-c -f utf-8 -t VNI", lines + "\xCE\xA9\xFF" + lines,
+       vniLines + "#" + vniLines, "lorvex: 1 character substituted, 1 invalid byte skipped\n", 0},
+      {"four_byte_form_across_a_block_edge", "-f utf-8 -t utf-8", a64k + "\xF0\x9F\x98\x80z",
+       a64k + "\xF0\x9F\x98\x80z", "", 0},
+      {"letter_and_mark_across_a_block_edge", "-f utf-8 -t VISCII",
+       std::string(65535, 'a') + "e\xCC\x82\xCC\xA3t", std::string(65535, 'a') + "\xAEt", "", 0},
+      {"cut_off_at_the_end_of_many_blocks", "-f utf-8 -t utf-8", lines + "\xE1\xBA", lines,
+       "lorvex: <stdin>:30001:1: incomplete UTF-8 input at offset 180000 (2 bytes, starting "
+       "with byte 0xE1)\n",
+       1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const CliResult result = Run(std::string("text ") + c.arguments, c.input);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_TRUE(result.out == c.out) << result.out.size() << " bytes out, want " << c.out.size();
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
 TEST_F(TextCommandTest, ConcatenatesSeveralInputsAndNamesTheFileOfAProblem) {
   WriteFile(Path("one.txt"), "m\xE1\xBB\x99t\n");
   WriteFile(Path("two.txt"), "hai\nba \xCE\xA9\n");
