@@ -106,7 +106,8 @@ static_assert(sizeof(RtfReader::GroupState) <= 16, "the group state is kept smal
 RtfReader::RtfReader(ByteSource& source)
     : source_(source),
       memSource_(dynamic_cast<MemByteSource*>(&source)),
-      hexByteRow_(FindKeyword("'", 1)) {}
+      hexByteRow_(FindKeyword("'", 1)),
+      unicodeRow_(FindKeyword("u", 1)) {}
 
 int RtfReader::ReadByte(uint8_t& out) {
   if (pushBackCount_ > 0) {
@@ -261,6 +262,12 @@ int RtfReader::ReadControlWord() {
     return LookupKeyword(false);
   }
 
+  if (c == 'u') {
+    // The word of nearly every character of a Unicode document.
+    const int result = ReadUnicodeWordInPlace();
+    if (result >= 0) return result;
+  }
+
   // Letters beyond the name field are consumed and dropped, so none of them turns into text.
   bool truncated = false;
   int length = 0;
@@ -315,12 +322,85 @@ int RtfReader::ReadControlWord() {
       GiveBack(c);
     }
   }
+  if (length == 1 && token_.name[0] == 'u' && unicodeRow_ >= 0) return ApplyKeyword(unicodeRow_);
   return LookupKeyword(truncated);
+}
+
+int RtfReader::ReadUnicodeWordInPlace() {
+  if (memSource_ == nullptr || pushBackCount_ != 0) return -1;
+  const int remaining = memSource_->Remaining();  // -1 when the source ends at a zero byte
+  const uint8_t* const p = memSource_->Cursor();
+  int i = remaining > 0 && p[0] == '-' ? 1 : 0;
+  const int digitsStart = i;
+  // Five digits hold every unit; longer numbers are left to the general path, which saturates.
+  constexpr int kMaxDigits = 5;
+  int magnitude = 0;
+  while (i < remaining && i - digitsStart <= kMaxDigits && IsDigit(p[i])) {
+    magnitude = magnitude * 10 + (p[i] - '0');
+    ++i;
+  }
+  const int digits = i - digitsStart;
+  // The input's end within the word or its fallback is the general path's case too.
+  if (digits == 0 || digits > kMaxDigits || i >= remaining) return -1;
+  const int paramLength = i;
+  const int n = digitsStart == 1 ? -magnitude : magnitude;
+  const bool spaceDelimited = p[i] == ' ';
+  if (spaceDelimited) ++i;
+  const bool isCharacter = group_.destination != RtfDestination::Skipped &&
+                           ((n > 0 && n <= kMaxUnicodeParam) || (n < 0 && n >= kMinUnicodeParam));
+  int consumed = i;
+  int fallback = -1;  // the fallback byte, or -1 when a control word stands in its place
+  if (isCharacter && group_.unicodeSkip != 0) {
+    if (group_.unicodeSkip != 1) return -1;
+    int j = i;
+    while (j < remaining && IsLineBreak(p[j])) ++j;
+    if (j >= remaining || p[j] == '{' || p[j] == '}') return -1;
+    if (p[j] != kBackslash) {
+      fallback = p[j];
+      consumed = j + 1;
+    } else if (j + 1 >= remaining) {
+      return -1;
+    } else if (p[j + 1] != '\'') {
+      consumed = j;  // the control word is the next token
+    } else {
+      if (j + 3 >= remaining) return -1;
+      const int high = HexValue(p[j + 2]);
+      const int low = HexValue(p[j + 3]);
+      if (high < 0 || low < 0) return -1;
+      fallback = high * 16 + low;
+      consumed = j + 4;
+    }
+  }
+
+  token_.name[0] = 'u';
+  token_.name[1] = '\0';
+  token_.nameLength = 1;
+  for (int k = 0; k < paramLength; ++k) token_.paramText[k] = static_cast<char>(p[k]);
+  token_.paramText[paramLength] = '\0';
+  token_.hasParam = 1;
+  token_.param = n;
+  token_.keywordIndex = unicodeRow_;
+  token_.spaceDelimited = spaceDelimited ? 1 : 0;
+  group_.starPending = 0;
+  memSource_->Skip(consumed);
+  sourceTaken_ += consumed;
+  lastFromSource_ = 1;
+  if (!isCharacter) return ReadOk;
+  token_.kind = TokenKind::Text;
+  token_.unit = static_cast<uint16_t>(static_cast<uint32_t>(n));
+  token_.byteValue = fallback >= 0 ? static_cast<uint8_t>(fallback) : kQuestionMark;
+  token_.isUnicode = 1;
+  token_.sourceByte = -1;
+  token_.spaceDelimited = 0;
+  return ReadOk;
 }
 
 int RtfReader::LookupKeyword(bool truncated) {
   // A cut name is not the word of the document, so it must not match a row.
-  const int row = truncated ? -1 : FindKeyword(token_.name, token_.nameLength);
+  return ApplyKeyword(truncated ? -1 : FindKeyword(token_.name, token_.nameLength));
+}
+
+int RtfReader::ApplyKeyword(int row) {
   if (row < 0) {
     token_.keywordIndex = -1;
     if (group_.starPending) group_.destination = RtfDestination::Skipped;

@@ -189,7 +189,12 @@ class RtfReader final {
   bool IsRawTrail(uint8_t b);
   void MakeText(uint8_t b);
   int ReadControlWord();
+  // \uN and its usual fallback read in place from a counted memory source; -1 (nothing
+  // consumed) for any other form or source, which the general path reads.
+  int ReadUnicodeWordInPlace();
   int LookupKeyword(bool truncated);
+  // Requires: row is a row of the control-word table or -1.
+  int ApplyKeyword(int row);
   int ApplyDestination(int code, int n);
   int ApplySpecial(int code, int n);
   int ReadHexDigits(uint8_t& value);
@@ -202,6 +207,7 @@ class RtfReader final {
   ByteSource& source_;
   MemByteSource* const memSource_;  // the source, when it is a memory source; else null
   const int hexByteRow_;            // the control-word row of \'
+  const int unicodeRow_;            // the control-word row of \u
   RtfToken token_;
   GroupState group_;
   GroupStack<GroupState> groups_;
