@@ -7,6 +7,7 @@
 #include "platform/code_page.h"
 #include "rtf/rtf_reader.h"
 #include "rtf/windows_code_pages.h"
+#include "stream/mem_byte_sink.h"
 
 namespace lorvex {
 namespace {
@@ -78,12 +79,27 @@ class ScriptFontNames final {
   int font_ = -1;
 };
 
-}  // namespace
+// Writes the extracted characters, as units or bytes, through a sink of a known class where the
+// output is one, so that its writes are inlined.
+template <class Sink, bool kWide>
+class TextWriter final {
+ public:
+  explicit TextWriter(Sink& sink) : sink_(sink) {}
+  void Put(int value) {
+    if (kWide) {
+      sink_.PutUnit16(value);
+    } else {
+      sink_.PutByte(value);
+    }
+  }
 
-int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
-  RtfReader reader(input);
-  reader.SetPlainTextMode(1);
-  reader.SetSymbolFontCodePage(kSymbolCodePage);
+ private:
+  Sink& sink_;
+};
+
+template <class Sink, bool kWide>
+void ExtractWith(RtfReader& reader, Sink& sink) {
+  TextWriter<Sink, kWide> output(sink);
   // A first token read with a complaint counts as any later one: the text after it is still
   // extracted.
   int depth = 0;
@@ -100,13 +116,8 @@ int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
         headerDepth = 0;
         if (lastValue != kCarriageReturn) {
           lastValue = kCarriageReturn;
-          if (wideOutput) {
-            output.PutUnit16(kCarriageReturn);
-            output.PutUnit16(kLineFeed);
-          } else {
-            output.PutByte(kCarriageReturn);
-            output.PutByte(kLineFeed);
-          }
+          output.Put(kCarriageReturn);
+          output.Put(kLineFeed);
         }
       }
     } else if (headerDepth == 0 && reader.destination() == RtfDestination::Normal &&
@@ -119,18 +130,38 @@ int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
       continue;
     }
     int value;
-    if (wideOutput) {
+    if (kWide) {
       value = (token.isUnicode || token.unit < 0x80)
                   ? token.unit
                   : HighByteToUnit(reader.codePage(), static_cast<uint8_t>(token.unit));
-      output.PutUnit16(value);
-      if (value == kCarriageReturn) output.PutUnit16(kLineFeed);
     } else {
       value = (token.isUnicode && token.unit >= 256) ? token.byteValue : (token.unit & 0xFF);
-      output.PutByte(value);
-      if (value == kCarriageReturn) output.PutByte(kLineFeed);
     }
+    output.Put(value);
+    if (value == kCarriageReturn) output.Put(kLineFeed);
     lastValue = value;
+  }
+}
+
+template <class Sink>
+void ExtractInForm(RtfReader& reader, Sink& sink, int wideOutput) {
+  if (wideOutput) {
+    ExtractWith<Sink, true>(reader, sink);
+  } else {
+    ExtractWith<Sink, false>(reader, sink);
+  }
+}
+
+}  // namespace
+
+int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
+  RtfReader reader(input);
+  reader.SetPlainTextMode(1);
+  reader.SetSymbolFontCodePage(kSymbolCodePage);
+  if (MemByteSink* memory = dynamic_cast<MemByteSink*>(&output)) {
+    ExtractInForm(reader, *memory, wideOutput);
+  } else {
+    ExtractInForm(reader, output, wideOutput);
   }
   if (reader.AllocationFailed()) return LORVEX_NO_MEMORY;
   return output.IsGood() ? LORVEX_OK : LORVEX_WRITE_FAILED;
