@@ -4,6 +4,7 @@
 
 #include "api/per_font_source.h"
 #include "api/rtf_text_source.h"
+#include "api/span_conversion.h"
 #include "charset/charset_table.h"
 #include "charset/codec_set.h"
 #include "charset/codec_settings.h"
@@ -132,10 +133,22 @@ class Conversion final {
       // Written with the target's character set.
     } else if (reader_.destination() == RtfDestination::UserProps && userPropsOpen_) {
       reader_.NextToken();
+    } else if (reader_.destination() == RtfDestination::Skipped && loop_ == RunLoopKind::Direct &&
+               reader_.ScanTextSpan(span_)) {
+      // The text of an ignored group (a picture's hex digits, mostly), copied as it stands.
+      userPropsOpen_ = 0;
+      CopySpan();
     } else {
       userPropsOpen_ = reader_.destination() == RtfDestination::UserProps;
       CopyToken();
     }
+  }
+
+  void CopySpan() {
+    const int count = span_.count < kItemCapacity ? span_.count : kItemCapacity;
+    for (int i = 0; i < count; ++i) items_[i] = span_.bytes[i];
+    reader_.TakeTextSpan(span_, count);
+    writer_.WriteTextItems(items_, count, 0);
   }
 
   void ConvertRun() {
@@ -169,12 +182,40 @@ class Conversion final {
       runSettings.ToUpper = 1;
     }
     if (loop_ == RunLoopKind::Direct) {
-      TranscodeRunOver(*decoder, targetCodec_, textSource_, textSink_, runSettings);
+      decoder->BeginDecode();
+      targetCodec_.BeginEncode();
+      if (!unitRun) ConvertSpans(*decoder, runSettings);
+      // The run's last bytes, where a join may take a character's rest from beyond formatting.
+      if (!textSource_.AtEnd()) {
+        HotRunLoops<RtfTextSource, RtfTextSink>::For(*decoder, targetCodec_)(
+            *decoder, targetCodec_, textSource_, textSink_, runSettings);
+      }
     } else {
       TranscodeRunVirtual(*decoder, targetCodec_, textSource_, textSink_, runSettings);
     }
     // A decoder that stopped short of the run's end: pass the token, so that the loop goes on.
     if (!textSource_.AtEnd()) reader_.NextToken();
+  }
+
+  // Converts the run's bytes in bulk as far as the reader holds them as plain text, less the
+  // last few that a decoder of two-byte forms may join with text beyond the run.
+  void ConvertSpans(CharsetCodec& decoder, const CodecSettings& settings) {
+    const SpanConverter convert = SpanConverterFor(decoder, targetCodec_);
+    if (convert == nullptr) return;
+    const int margin = SpanInputMargin(decoder);
+    const RunTransform transform(settings);
+    while (textSource_.AtBulkText() && reader_.ScanTextSpan(span_)) {
+      const int limit = span_.count - margin;
+      if (limit <= 0) return;
+      int itemCount = 0;
+      const int taken = convert(decoder, targetCodec_, span_.bytes, limit, items_, kItemCapacity,
+                                itemCount, transform);
+      reader_.TakeTextSpan(span_, taken);
+      textSource_.RecordTaken(span_.bytes, taken);
+      writer_.WriteTextItems(items_, itemCount, textSink_.rtfCharset);
+      // A span cut by its capacity or by the room for items goes on in the next one.
+      if (taken >= limit && span_.count < TextSpan::kCapacity) return;
+    }
   }
 
   // Raw \bin data is copied as the bytes it is: escaping would change its length.
@@ -261,6 +302,9 @@ class Conversion final {
   PerFontSource* perFont_;  // null: every run is decoded from source_
   const RunLoopKind loop_;
   int userPropsOpen_ = 0;
+  static constexpr int kItemCapacity = 2 * TextSpan::kCapacity;
+  TextSpan span_;
+  uint32_t items_[kItemCapacity];
 };
 
 int RunConversion(CharsetId source, int targetCharset, ByteSource& input, ByteSink& output,

@@ -58,6 +58,15 @@ class RtfTextSource final : public ByteSource {
   int AtEnd() override { return AtRunText() ? 0 : AtEndSlow(); }
   int Close() override { return 1; }
 
+  // Nothing waits and the reader stands on a text token of the run: its next bytes may be
+  // taken in bulk, past the reads of this source.
+  bool AtBulkText() const { return AtRunText(); }
+  // Counts bytes taken in bulk (count >= 1) as delivered, for the history a join looks at.
+  void RecordTaken(const uint8_t* bytes, int count) {
+    if (count >= 2) Record(bytes[count - 2]);
+    Record(bytes[count - 1]);
+  }
+
   // The lookahead at the point where the run would end; 1 when the next text token's value
   // completes the last character, which then waits in joinedUnit.
   int TryJoin();

@@ -609,6 +609,58 @@ int RtfReader::PushGroup() {
 
 int RtfReader::PopGroup() { return groups_.Pop(group_) ? ReadOk : ReadUnbalanced; }
 
+int RtfReader::ScanTextSpan(TextSpan& span) const {
+  if (memSource_ == nullptr || memSource_->Remaining() < 0 || pushBackCount_ != 0 ||
+      snapshotActive_ || group_.inBinary || group_.starPending || trailNext_ ||
+      group_.codePage != 1252 || token_.kind != TokenKind::Text || token_.sourceByte < 0 ||
+      token_.isUnicode) {
+    return 0;
+  }
+  const uint8_t* const start = memSource_->Cursor();
+  const uint8_t* const end = start + memSource_->Remaining();
+  const uint8_t* p = start;
+  const bool escapes = group_.destination != RtfDestination::Skipped;
+  span.bytes[0] = static_cast<uint8_t>(token_.sourceByte);
+  span.ends[0] = 0;
+  int n = 1;
+  // Each pass takes what one NextToken after a text token would: line breaks, then a raw byte
+  // or a \'hh escape that MakeText turns into a text token.
+  while (n < TextSpan::kCapacity) {
+    const uint8_t* q = p;
+    while (q < end && IsLineBreak(*q)) ++q;
+    if (q == end) break;
+    const uint8_t c = *q;
+    if (c == kBackslash) {
+      if (!escapes || end - q < 4 || q[1] != '\'') break;
+      const int high = HexValue(q[2]);
+      const int low = HexValue(q[3]);
+      if (high < 0 || low < 0) break;
+      const auto value = static_cast<uint8_t>(high * 16 + low);
+      if (!plainTextMode_ && IsLineBreak(value)) break;  // copied as the control symbol it is
+      span.bytes[n] = value;
+      p = q + 4;
+    } else if (c == '{' || c == '}') {
+      break;
+    } else {
+      span.bytes[n] = c;
+      p = q + 1;
+    }
+    span.ends[n++] = static_cast<uint32_t>(p - start);
+  }
+  span.count = n;
+  return 1;
+}
+
+void RtfReader::TakeTextSpan(const TextSpan& span, int count) {
+  const uint32_t taken = span.ends[count - 1];
+  if (taken > 0) {
+    memSource_->Skip(static_cast<int>(taken));
+    sourceTaken_ += taken;
+    lastFromSource_ = 1;
+  }
+  NextToken();
+}
+
 int RtfReader::SeekText(int64_t limit) {
   const int64_t start = Position();
   if (!AtInputEnd()) {

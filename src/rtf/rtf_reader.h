@@ -7,6 +7,7 @@
 
 #include "rtf/group_stack.h"
 #include "rtf/rtf_token.h"
+#include "rtf/text_span.h"
 #include "stream/byte_source.h"
 #include "stream/mem_byte_source.h"
 
@@ -92,6 +93,14 @@ class RtfReader final {
   RtfReader& operator=(const RtfReader&) = delete;
 
   int NextToken();
+  // Bulk reading of plain text: the current token, a text byte in code page 1252 raw or as
+  // \'hh, and the tokens of the same kind after it with nothing but line breaks between them,
+  // as far as a memory source holds them (span.count; at least 1). 0 where the reading state
+  // asks for token by token reading (a lookahead open, bytes given back, \bin data, ...).
+  // In an ignored group \'hh is no text, so the span holds raw bytes only.
+  int ScanTextSpan(TextSpan& span) const;
+  // Passes the first count (>= 1) tokens of the span just scanned, as count NextToken calls would.
+  void TakeTextSpan(const TextSpan& span, int count);
   // A group frame or a font record could not be allocated: what follows is read with the
   // wrong state, so the caller's result must not be a success.
   int AllocationFailed() const { return groupAllocationFailed_ || fonts_.AllocationFailed(); }
