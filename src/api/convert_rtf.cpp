@@ -145,10 +145,10 @@ class Conversion final {
   }
 
   void CopySpan() {
-    const int count = span_.count < kItemCapacity ? span_.count : kItemCapacity;
-    for (int i = 0; i < count; ++i) items_[i] = span_.bytes[i];
-    reader_.TakeTextSpan(span_, count);
-    writer_.WriteTextItems(items_, count, 0);
+    EscapingSpanSink sink{text_, 0};
+    for (int i = 0; i < span_.count; ++i) sink.PutByte(span_.bytes[i]);
+    reader_.TakeTextSpan(span_, span_.count);
+    writer_.WriteEscapedText(text_, static_cast<int>(sink.cursor - text_), sink.clearsSpace);
   }
 
   void ConvertRun() {
@@ -207,13 +207,13 @@ class Conversion final {
     while (textSource_.AtBulkText() && reader_.ScanTextSpan(span_)) {
       const int limit = span_.count - margin;
       if (limit <= 0) return;
-      int itemCount = 0;
-      const int taken = convert(decoder, targetCodec_, span_.bytes, limit, items_, kItemCapacity,
-                                itemCount, transform);
+      EscapingSpanSink sink{text_, textSink_.rtfCharset};
+      const int taken =
+          convert(decoder, targetCodec_, span_.bytes, limit, sink, text_ + kTextCapacity, transform);
       reader_.TakeTextSpan(span_, taken);
       textSource_.RecordTaken(span_.bytes, taken);
-      writer_.WriteTextItems(items_, itemCount, textSink_.rtfCharset);
-      // A span cut by its capacity or by the room for items goes on in the next one.
+      writer_.WriteEscapedText(text_, static_cast<int>(sink.cursor - text_), sink.clearsSpace);
+      // A span cut by its capacity or by the room for its text goes on in the next one.
       if (taken >= limit && span_.count < TextSpan::kCapacity) return;
     }
   }
@@ -302,9 +302,10 @@ class Conversion final {
   PerFontSource* perFont_;  // null: every run is decoded from source_
   const RunLoopKind loop_;
   int userPropsOpen_ = 0;
-  static constexpr int kItemCapacity = 2 * TextSpan::kCapacity;
+  // Room for a whole span of bytes written as \'hh.
+  static constexpr int kTextCapacity = 4 * TextSpan::kCapacity + EscapingSpanSink::kCharacterMargin;
   TextSpan span_;
-  uint32_t items_[kItemCapacity];
+  char text_[kTextCapacity];
 };
 
 int RunConversion(CharsetId source, int targetCharset, ByteSource& input, ByteSink& output,

@@ -1,31 +1,16 @@
 #include "api/span_conversion.h"
 
-#include "rtf/rtf_writer.h"
 
 namespace lorvex {
 
 namespace {
 
-// The writes of an encoder as text items, which keep a byte apart from a 16-bit unit.
-struct ItemSink {
-  uint32_t* cursor;
-  int PutByte(int byte) {
-    *cursor++ = static_cast<uint8_t>(byte);
-    return 1;
-  }
-  int PutUnit16(int unit) {
-    *cursor++ = kUnitItem | static_cast<uint16_t>(unit);
-    return 1;
-  }
-};
-
 template <class Decoder, class Encoder>
 int ConvertSpan(CharsetCodec& decoder, CharsetCodec& encoder, const uint8_t* bytes, int limit,
-                uint32_t* items, int itemCapacity, int& itemCount, const RunTransform& transform) {
+                EscapingSpanSink& out, const char* textLimit, const RunTransform& transform) {
   SpanSource in{bytes};
-  ItemSink out{items};
   const uint8_t* const inLimit = bytes + limit;
-  const uint32_t* const outLimit = items + (itemCapacity - kSpanOutputMargin);
+  const char* const outLimit = textLimit - EscapingSpanSink::kCharacterMargin;
   RepCode code = NoChar;
   int consumed = 0;
   int written = 0;
@@ -35,7 +20,6 @@ int ConvertSpan(CharsetCodec& decoder, CharsetCodec& encoder, const uint8_t* byt
     if (transform.any) code = transform.Apply(code);
     Encoder::Encode(encoder, out, code, written);
   }
-  itemCount = static_cast<int>(out.cursor - items);
   return static_cast<int>(in.cursor - bytes);
 }
 

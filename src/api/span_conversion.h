@@ -8,14 +8,15 @@
 
 #include "charset/charset_codec.h"
 #include "charset/run_loop.h"
+#include "rtf/escaping_span_sink.h"
 
 namespace lorvex {
 
-// Decodes bytes[0, limit) and encodes each character into items (see kUnitItem), stopping
-// early when fewer than kSpanOutputMargin items are left; sets itemCount and returns the number
+// Decodes bytes[0, limit) and encodes each character as RTF text into the sink, stopping early
+// where the sink's room (up to textLimit) might not take another character; returns the number
 // of bytes converted. The decoder may read up to the margin it needs past limit.
 using SpanConverter = int (*)(CharsetCodec& decoder, CharsetCodec& encoder, const uint8_t* bytes,
-                              int limit, uint32_t* items, int itemCapacity, int& itemCount,
+                              int limit, EscapingSpanSink& sink, const char* textLimit,
                               const RunTransform& transform);
 
 // The loop for the pair, or null when a codec's class has none.

@@ -1,5 +1,6 @@
 #include "rtf/rtf_reader.h"
 
+#include <array>
 #include <cstdio>
 #include <new>
 
@@ -616,36 +617,49 @@ int RtfReader::ScanTextSpan(TextSpan& span) const {
       token_.isUnicode) {
     return 0;
   }
+  // What a byte means between text tokens: text, a line break (dropped after text), or syntax.
+  enum : uint8_t { kText = 0, kBreak = 1, kSyntax = 2 };
+  static constexpr std::array<uint8_t, 256> kByteClass = [] {
+    std::array<uint8_t, 256> classes{};
+    classes['\r'] = classes['\n'] = kBreak;
+    classes['\\'] = classes['{'] = classes['}'] = kSyntax;
+    return classes;
+  }();
   const uint8_t* const start = memSource_->Cursor();
   const uint8_t* const end = start + memSource_->Remaining();
-  const uint8_t* p = start;
   const bool escapes = group_.destination != RtfDestination::Skipped;
-  span.bytes[0] = static_cast<uint8_t>(token_.sourceByte);
-  span.ends[0] = 0;
+  uint8_t* const bytes = span.bytes;
+  uint32_t* const ends = span.ends;
+  bytes[0] = static_cast<uint8_t>(token_.sourceByte);
+  ends[0] = 0;
   int n = 1;
-  // Each pass takes what one NextToken after a text token would: line breaks, then a raw byte
+  const uint8_t* p = start;
+  // Each step takes what one NextToken after a text token would: line breaks, then a raw byte
   // or a \'hh escape that MakeText turns into a text token.
-  while (n < TextSpan::kCapacity) {
+  while (n < TextSpan::kCapacity && p < end) {
+    uint8_t c = *p;
+    uint8_t kind = kByteClass[c];
+    if (kind == kText) {
+      bytes[n] = c;
+      ends[n++] = static_cast<uint32_t>(++p - start);
+      continue;
+    }
     const uint8_t* q = p;
-    while (q < end && IsLineBreak(*q)) ++q;
+    while (kind == kBreak && ++q < end) kind = kByteClass[c = *q];
     if (q == end) break;
-    const uint8_t c = *q;
-    if (c == kBackslash) {
-      if (!escapes || end - q < 4 || q[1] != '\'') break;
+    if (kind == kText) {
+      p = q + 1;
+    } else {
+      if (c != kBackslash || !escapes || end - q < 4 || q[1] != '\'') break;
       const int high = HexValue(q[2]);
       const int low = HexValue(q[3]);
       if (high < 0 || low < 0) break;
-      const auto value = static_cast<uint8_t>(high * 16 + low);
-      if (!plainTextMode_ && IsLineBreak(value)) break;  // copied as the control symbol it is
-      span.bytes[n] = value;
+      c = static_cast<uint8_t>(high * 16 + low);
+      if (!plainTextMode_ && IsLineBreak(c)) break;  // copied as the control symbol it is
       p = q + 4;
-    } else if (c == '{' || c == '}') {
-      break;
-    } else {
-      span.bytes[n] = c;
-      p = q + 1;
     }
-    span.ends[n++] = static_cast<uint32_t>(p - start);
+    bytes[n] = c;
+    ends[n++] = static_cast<uint32_t>(p - start);
   }
   span.count = n;
   return 1;

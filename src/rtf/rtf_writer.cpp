@@ -101,61 +101,15 @@ int RtfWriter::WriteUnicodeChar(uint16_t unit, uint8_t fallback) {
   return ResultOfLastWrite(PutText(text, length));
 }
 
-int RtfWriter::WriteTextItems(const uint32_t* items, int count, int rtfCharset) {
-  constexpr int kChunk = 4096;
-  constexpr int kLongestItem = 12;  // \u65535\'3f
-  char text[kChunk];
-  int used = 0;
-  int accepted = 1;
-  for (int i = 0; i < count; ++i) {
-    if (used > kChunk - kLongestItem) {
-      accepted = PutText(text, used);
-      used = 0;
-    }
-    const uint32_t item = items[i];
-    int byte = -1;
-    uint16_t unit = 0;
-    if (item < kUnitItem) {
-      byte = static_cast<uint8_t>(item);
-    } else {
-      unit = static_cast<uint16_t>(item);
-      uint8_t windowsByte = 0;
-      if (rtfCharset == 0 && unit <= 0xFF) {
-        byte = unit;
-      } else if (rtfCharset == 163 && UnicodeToCp1258(unit, windowsByte)) {
-        byte = windowsByte;
-      }
-    }
-    if (byte < 0) {
-      // "?" as the fallback, as for any character without a byte in the text's code page.
-      used += FormatUnicodeControlWord(text + used, unit);
-      text[used++] = '\\';
-      text[used++] = '\'';
-      text[used++] = '3';
-      text[used++] = 'f';
-      lastKind_ = 1;
-      spaceWritten_ = 0;
-      continue;
-    }
-    const auto b = static_cast<uint8_t>(byte);
-    if (lastKind_ != 1) {
-      // Only before the first item: nothing is buffered yet.
-      if (ContinuesControlWord(b)) DelimitControlWord();
-      lastKind_ = 1;
-    }
-    if (IsPlainTextByte(b)) {
-      if (EscapeFlags[b]) text[used++] = '\\';
-      text[used++] = static_cast<char>(b);
-    } else {
-      spaceWritten_ = 0;
-      text[used++] = '\\';
-      text[used++] = '\'';
-      text[used++] = kHexDigits[b >> 4];
-      text[used++] = kHexDigits[b & 0x0F];
-    }
+int RtfWriter::WriteEscapedText(const char* text, int length, int clearsSpace) {
+  if (length <= 0) return ResultOfLastWrite(sink_.IsGood());
+  if (lastKind_ != 1) {
+    // Text that starts with a byte as itself: the byte that WriteTextByte would test.
+    if (ContinuesControlWord(static_cast<uint8_t>(text[0]))) DelimitControlWord();
+    lastKind_ = 1;
   }
-  if (used > 0) accepted = PutText(text, used);
-  return ResultOfLastWrite(accepted);
+  if (clearsSpace) spaceWritten_ = 0;
+  return ResultOfLastWrite(PutText(text, length));
 }
 
 int RtfWriter::WriteSourceText(const RtfToken& token) {

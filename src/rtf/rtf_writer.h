@@ -14,10 +14,6 @@ namespace lorvex {
 
 enum WriteResult : int { WriteOk = 0, WriteFailed = 9 };
 
-// Text as encoders wrote it into a buffer: a byte b stands as b, a 16-bit unit u as
-// kUnitItem | u, since a sink treats the two writes differently.
-constexpr uint32_t kUnitItem = 0x10000;
-
 // Builds the writer's tables now rather than on first use; calling it again does nothing.
 void PrepareWriterTables();
 
@@ -41,9 +37,8 @@ class RtfWriter final {
   // word (⟨\b⟩ then "a" must not become ⟨\ba⟩).
   int WriteTextByte(uint8_t byte);
   int WriteUnicodeChar(uint16_t unit, uint8_t fallback);
-  // Writes text items as RtfTextSink writes the bytes and units put to it, for a sink of
-  // rtfCharset (0 or 163), in a few large writes.
-  int WriteTextItems(const uint32_t* items, int count, int rtfCharset);
+  // Writes text that an EscapingSpanSink made (clearsSpace as it says), in one write.
+  int WriteEscapedText(const char* text, int length, int clearsSpace);
   // Text copied in the form it came in: an escaped byte escaped, a raw byte raw where it may
   // stand raw (a trail byte \, { or } may not).
   int WriteSourceText(const RtfToken& token);
