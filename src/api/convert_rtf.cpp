@@ -134,7 +134,7 @@ class Conversion final {
     } else if (reader_.destination() == RtfDestination::UserProps && userPropsOpen_) {
       reader_.NextToken();
     } else if (reader_.destination() == RtfDestination::Skipped && loop_ == RunLoopKind::Direct &&
-               reader_.ScanTextSpan(span_)) {
+               reader_.BeginRawText(rawText_)) {
       // The text of an ignored group (a picture's hex digits, mostly), copied as it stands.
       userPropsOpen_ = 0;
       CopySpan();
@@ -146,8 +146,10 @@ class Conversion final {
 
   void CopySpan() {
     EscapingSpanSink sink{text_, 0};
-    for (int i = 0; i < span_.count; ++i) sink.PutByte(span_.bytes[i]);
-    reader_.TakeTextSpan(span_, span_.count);
+    const char* const limit = text_ + kTextCapacity - EscapingSpanSink::kCharacterMargin;
+    uint8_t byte = 0;
+    while (sink.cursor <= limit && rawText_.GetByte(byte)) sink.PutByte(byte);
+    reader_.EndRawText(rawText_);
     writer_.WriteEscapedText(text_, static_cast<int>(sink.cursor - text_), sink.clearsSpace);
   }
 
@@ -197,24 +199,20 @@ class Conversion final {
     if (!textSource_.AtEnd()) reader_.NextToken();
   }
 
-  // Converts the run's bytes in bulk as far as the reader holds them as plain text, less the
-  // last few that a decoder of two-byte forms may join with text beyond the run.
+  // Converts the run's bytes in bulk as far as they are plain text in the input, but for a
+  // last character that a decoder of two-byte forms may join with text beyond the run.
   void ConvertSpans(CharsetCodec& decoder, const CodecSettings& settings) {
     const SpanConverter convert = SpanConverterFor(decoder, targetCodec_);
     if (convert == nullptr) return;
-    const int margin = SpanInputMargin(decoder);
     const RunTransform transform(settings);
-    while (textSource_.AtBulkText() && reader_.ScanTextSpan(span_)) {
-      const int limit = span_.count - margin;
-      if (limit <= 0) return;
+    while (textSource_.AtBulkText() && reader_.BeginRawText(rawText_)) {
       EscapingSpanSink sink{text_, textSink_.rtfCharset};
-      const int taken =
-          convert(decoder, targetCodec_, span_.bytes, limit, sink, text_ + kTextCapacity, transform);
-      reader_.TakeTextSpan(span_, taken);
-      textSource_.RecordTaken(span_.bytes, taken);
+      convert(decoder, targetCodec_, rawText_, sink, text_ + kTextCapacity, transform);
+      const bool full = rawText_.edge == 0;
+      reader_.EndRawText(rawText_);
+      textSource_.RecordTaken(rawText_.reads, rawText_.previous, rawText_.last);
       writer_.WriteEscapedText(text_, static_cast<int>(sink.cursor - text_), sink.clearsSpace);
-      // A span cut by its capacity or by the room for its text goes on in the next one.
-      if (taken >= limit && span_.count < TextSpan::kCapacity) return;
+      if (!full) return;  // the run's text ends, or a character waits for the reader
     }
   }
 
@@ -302,9 +300,8 @@ class Conversion final {
   PerFontSource* perFont_;  // null: every run is decoded from source_
   const RunLoopKind loop_;
   int userPropsOpen_ = 0;
-  // Room for a whole span of bytes written as \'hh.
-  static constexpr int kTextCapacity = 4 * TextSpan::kCapacity + EscapingSpanSink::kCharacterMargin;
-  TextSpan span_;
+  static constexpr int kTextCapacity = 16 * 1024;
+  RawTextInput rawText_;
   char text_[kTextCapacity];
 };
 

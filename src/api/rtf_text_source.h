@@ -61,10 +61,11 @@ class RtfTextSource final : public ByteSource {
   // Nothing waits and the reader stands on a text token of the run: its next bytes may be
   // taken in bulk, past the reads of this source.
   bool AtBulkText() const { return AtRunText(); }
-  // Counts bytes taken in bulk (count >= 1) as delivered, for the history a join looks at.
-  void RecordTaken(const uint8_t* bytes, int count) {
-    if (count >= 2) Record(bytes[count - 2]);
-    Record(bytes[count - 1]);
+  // Counts count bytes taken in bulk as delivered, the last two being previous and last, for
+  // the history a join looks at.
+  void RecordTaken(int count, uint8_t previous, uint8_t last) {
+    if (count >= 2) Record(previous);
+    if (count >= 1) Record(last);
   }
 
   // The lookahead at the point where the run would end; 1 when the next text token's value

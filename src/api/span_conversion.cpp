@@ -6,21 +6,31 @@ namespace lorvex {
 namespace {
 
 template <class Decoder, class Encoder>
-int ConvertSpan(CharsetCodec& decoder, CharsetCodec& encoder, const uint8_t* bytes, int limit,
-                EscapingSpanSink& out, const char* textLimit, const RunTransform& transform) {
-  SpanSource in{bytes};
-  const uint8_t* const inLimit = bytes + limit;
+void ConvertSpan(CharsetCodec& decoder, CharsetCodec& encoder, RawTextInput& input,
+                 EscapingSpanSink& sink, const char* textLimit, const RunTransform& transform) {
+  // Copies in locals: the text written through a char pointer may alias any object, so members
+  // would be stored and loaded again for every byte.
+  RawTextInput in = input;
+  EscapingSpanSink out = sink;
   const char* const outLimit = textLimit - EscapingSpanSink::kCharacterMargin;
   RepCode code = NoChar;
   int consumed = 0;
   int written = 0;
-  while (in.cursor < inLimit && out.cursor <= outLimit) {
+  while (out.cursor <= outLimit) {
+    // The decoders of these classes keep no state between characters, so a cut one is simply
+    // read again later.
+    const RawTextInput::Place start = in.Here();
     Decoder::Decode(decoder, in, code, consumed);
+    if (in.edge) {
+      in.Return(start);
+      break;
+    }
     if (code == NoChar) continue;
     if (transform.any) code = transform.Apply(code);
     Encoder::Encode(encoder, out, code, written);
   }
-  return static_cast<int>(in.cursor - bytes);
+  input = in;
+  sink = out;
 }
 
 // The decoders of legacy text and the encoders of every common target.
@@ -51,10 +61,6 @@ using CommonSpanLoops =
 
 SpanConverter SpanConverterFor(const CharsetCodec& decoder, const CharsetCodec& encoder) {
   return CommonSpanLoops::For(decoder, encoder);
-}
-
-int SpanInputMargin(const CharsetCodec& decoder) {
-  return KindOf<CharsetCodec, SingleByteCodec>(decoder) == 0 ? 0 : kSpanInputMargin;
 }
 
 }  // namespace lorvex

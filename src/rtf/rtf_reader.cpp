@@ -610,65 +610,26 @@ int RtfReader::PushGroup() {
 
 int RtfReader::PopGroup() { return groups_.Pop(group_) ? ReadOk : ReadUnbalanced; }
 
-int RtfReader::ScanTextSpan(TextSpan& span) const {
+int RtfReader::BeginRawText(RawTextInput& input) const {
   if (memSource_ == nullptr || memSource_->Remaining() < 0 || pushBackCount_ != 0 ||
       snapshotActive_ || group_.inBinary || group_.starPending || trailNext_ ||
       group_.codePage != 1252 || token_.kind != TokenKind::Text || token_.sourceByte < 0 ||
       token_.isUnicode) {
     return 0;
   }
-  // What a byte means between text tokens: text, a line break (dropped after text), or syntax.
-  enum : uint8_t { kText = 0, kBreak = 1, kSyntax = 2 };
-  static constexpr std::array<uint8_t, 256> kByteClass = [] {
-    std::array<uint8_t, 256> classes{};
-    classes['\r'] = classes['\n'] = kBreak;
-    classes['\\'] = classes['{'] = classes['}'] = kSyntax;
-    return classes;
-  }();
-  const uint8_t* const start = memSource_->Cursor();
-  const uint8_t* const end = start + memSource_->Remaining();
-  const bool escapes = group_.destination != RtfDestination::Skipped;
-  uint8_t* const bytes = span.bytes;
-  uint32_t* const ends = span.ends;
-  bytes[0] = static_cast<uint8_t>(token_.sourceByte);
-  ends[0] = 0;
-  int n = 1;
-  const uint8_t* p = start;
-  // Each step takes what one NextToken after a text token would: line breaks, then a raw byte
-  // or a \'hh escape that MakeText turns into a text token.
-  while (n < TextSpan::kCapacity && p < end) {
-    uint8_t c = *p;
-    uint8_t kind = kByteClass[c];
-    if (kind == kText) {
-      bytes[n] = c;
-      ends[n++] = static_cast<uint32_t>(++p - start);
-      continue;
-    }
-    const uint8_t* q = p;
-    while (kind == kBreak && ++q < end) kind = kByteClass[c = *q];
-    if (q == end) break;
-    if (kind == kText) {
-      p = q + 1;
-    } else {
-      if (c != kBackslash || !escapes || end - q < 4 || q[1] != '\'') break;
-      const int high = HexValue(q[2]);
-      const int low = HexValue(q[3]);
-      if (high < 0 || low < 0) break;
-      c = static_cast<uint8_t>(high * 16 + low);
-      if (!plainTextMode_ && IsLineBreak(c)) break;  // copied as the control symbol it is
-      p = q + 4;
-    }
-    bytes[n] = c;
-    ends[n++] = static_cast<uint32_t>(p - start);
-  }
-  span.count = n;
+  // The current token's bytes lie just before the source's cursor, from tokenStart_ on.
+  const uint8_t* const cursor = memSource_->Cursor();
+  input.Begin(cursor - (sourceTaken_ - tokenStart_), cursor + memSource_->Remaining(),
+              group_.destination != RtfDestination::Skipped, plainTextMode_ != 0);
   return 1;
 }
 
-void RtfReader::TakeTextSpan(const TextSpan& span, int count) {
-  const uint32_t taken = span.ends[count - 1];
+void RtfReader::EndRawText(const RawTextInput& input) {
+  const uint8_t* const cursor = memSource_->Cursor();
+  if (input.cursor < cursor) return;  // not even the current token was read
+  const auto taken = static_cast<int>(input.cursor - cursor);
   if (taken > 0) {
-    memSource_->Skip(static_cast<int>(taken));
+    memSource_->Skip(taken);
     sourceTaken_ += taken;
     lastFromSource_ = 1;
   }

@@ -7,7 +7,7 @@
 
 #include "rtf/group_stack.h"
 #include "rtf/rtf_token.h"
-#include "rtf/text_span.h"
+#include "rtf/raw_text_input.h"
 #include "stream/byte_source.h"
 #include "stream/mem_byte_source.h"
 
@@ -93,14 +93,12 @@ class RtfReader final {
   RtfReader& operator=(const RtfReader&) = delete;
 
   int NextToken();
-  // Bulk reading of plain text: the current token, a text byte in code page 1252 raw or as
-  // \'hh, and the tokens of the same kind after it with nothing but line breaks between them,
-  // as far as a memory source holds them (span.count; at least 1). 0 where the reading state
-  // asks for token by token reading (a lookahead open, bytes given back, \bin data, ...).
-  // In an ignored group \'hh is no text, so the span holds raw bytes only.
-  int ScanTextSpan(TextSpan& span) const;
-  // Passes the first count (>= 1) tokens of the span just scanned, as count NextToken calls would.
-  void TakeTextSpan(const TextSpan& span, int count);
+  // Bulk reading of plain text: when the current token is a text byte in code page 1252, raw
+  // or as \'hh, read from a memory source with nothing waiting, sets input to read from that
+  // token on, and returns 1; else 0 (token by token reading).
+  int BeginRawText(RawTextInput& input) const;
+  // Passes what the input has read (if it read the current token at all), as NextToken would.
+  void EndRawText(const RawTextInput& input);
   // A group frame or a font record could not be allocated: what follows is read with the
   // wrong state, so the caller's result must not be a success.
   int AllocationFailed() const { return groupAllocationFailed_ || fonts_.AllocationFailed(); }
