@@ -56,6 +56,39 @@ TEST(RunLoopDifferentialTest, DocumentsConvertAlikeThroughEveryLoop) {
   }
 }
 
+// Documents at the edges of the bulk text path: runs longer than its buffers, line breaks before,
+// inside and after runs, escapes it must not take, ignored groups, capitals fonts, the input's end.
+TEST(RunLoopDifferentialTest, BulkTextEdgesConvertAlikeThroughEveryLoop) {
+  InitLorvex();
+  const std::string head = "{\\rtf1\\ansi{\\fonttbl{\\f0 .VnTime;}{\\f1 .VnTimeH;}{\\f2 VNI-Times;}}\\f0 ";
+  std::string longRun;
+  for (int i = 0; i < 7000; ++i) longRun += (i % 3 == 0) ? "\\'e1\\'f9a " : "b\\'b8\\'C1\r\n";
+  const std::string documents[] = {
+      head + longRun + "}",
+      head + "{\\f1 " + longRun + "}{\\f2 " + longRun + "}}",
+      head + "\\par\r\nabc\r\n\\'e1\r\n\r\nd{\\b e}\r\n f\\'0d g\\'0A\r\nh\n}",
+      head + "a\\'4{b}c\\'zzd\\'E1\\\\e\\{f\\}g\\~h\\-i\\u7841?j\\u-3913\\'3fk}",
+      head + "{\\*\\foo a\\'e1b\r\nc\\'4}d}{\\pict 0a1b2c\r\n3d4e5f\\'e1}x{\\*\\bar}}",
+      head + "ti\\'ea\\'f1{\\i\\'f9}n a{\\b\\'f9\\'ea} o\\'f9{\\f2 a\\'f9}{\\f2 a}{\\f2\\'f9}}",
+      head + "{\\f1 \\'e1b\\'b8c d}{\\info{\\title t\\'e1t}}abc\\'e1",
+      head + "abc\\'",
+      head + "abc\\'e",
+      head + "ab\r\n",
+  };
+  for (const std::string& document : documents) {
+    for (int from : AllCharsetIds()) {
+      for (int to : AllCharsetIds()) {
+        SCOPED_TRACE(document.substr(0, 160) + " from " + std::to_string(from) + " to " +
+                     std::to_string(to));
+        const Output direct = ConvertWith(document, from, to, RunLoopKind::Direct);
+        const Output plain = ConvertWith(document, from, to, RunLoopKind::Virtual);
+        ASSERT_EQ(direct.result, plain.result);
+        ASSERT_EQ(direct.bytes, plain.bytes);
+      }
+    }
+  }
+}
+
 struct Transform {
   const char* name;
   CodecSettings settings;
