@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,7 +156,10 @@ int RunText(int argc, char** argv) {
   ProblemReporter reporter(substitute, fromId, toId);
   BufferedByteSink sink(target.sink(), kOutputBlockSize);
   TextOutput text(*encoder, toId, sink, nfc || !IsUnicodeForm(toId), reporter);
-  const bool inBlocks = DecodesInBlocks(*decoder);
+  std::unique_ptr<PlainTextBlocks> blocks;
+  if (DecodesInBlocks(*decoder)) {
+    blocks = std::make_unique<PlainTextBlocks>(*decoder, fromId, text, sink, reporter);
+  }
   bool failed = false;
   for (const std::string& path : inputs) {
     InputFile input;
@@ -166,9 +170,9 @@ int RunText(int argc, char** argv) {
       continue;
     }
     reporter.SetInput(input.name());
-    const bool converted =
-        inBlocks ? ConvertPlainTextBlocks(*decoder, fromId, input.blocks(), text, sink, reporter)
-                 : ConvertPlainText(*decoder, fromId, input.source(), text, reporter);
+    const bool converted = blocks != nullptr
+                               ? blocks->Convert(input.blocks())
+                               : ConvertPlainText(*decoder, fromId, input.source(), text, reporter);
     if (input.ReadError() != 0) {
       std::fprintf(stderr, "lorvex: %s: %s\n", input.name().c_str(),
                    std::strerror(input.ReadError()));

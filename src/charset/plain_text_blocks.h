@@ -7,6 +7,7 @@
 #define LORVEX_CHARSET_PLAIN_TEXT_BLOCKS_H_
 
 #include <cstddef>
+#include <cstdint>
 
 #include "charset/charset_codec.h"
 #include "charset/plain_text.h"
@@ -17,17 +18,50 @@ namespace lorvex {
 
 constexpr size_t kTextBlockSize = size_t{1} << 16;
 
-// Whether ConvertPlainTextBlocks can read with decoder: a decoder that keeps no state between
+// Whether PlainTextBlocks can read with decoder: a decoder that keeps no state between
 // characters and looks no further ahead than a block's margin (the classes of the direct
 // loops). Any other reads its input through ConvertPlainText.
 bool DecodesInBlocks(const CharsetCodec& decoder);
 
-// Decodes all of source as ConvertPlainText does, blockSize bytes at a time (any size from 1;
-// small ones are for tests). output must write to sink. False when the handler said stop; what
-// was converted before is in sink. Requires: DecodesInBlocks(decoder).
-bool ConvertPlainTextBlocks(CharsetCodec& decoder, CharsetId sourceCharset, BlockSource& source,
-                            TextOutput& output, BufferedByteSink& sink, TextProblemHandler& handler,
-                            size_t blockSize = kTextBlockSize);
+// Converts inputs read in blocks as ConvertPlainText converts them; made once for a pair of
+// codecs and used for each input in turn.
+class PlainTextBlocks final {
+ public:
+  // All references stay the caller's and must outlive this object; output must write to sink.
+  // Requires: DecodesInBlocks(decoder).
+  PlainTextBlocks(CharsetCodec& decoder, CharsetId sourceCharset, TextOutput& output,
+                  BufferedByteSink& sink, TextProblemHandler& handler);
+
+  // Decodes all of source, blockSize bytes at a time (any size from 1; small ones are for
+  // tests). False when the handler said stop; what was converted before is in sink.
+  bool Convert(BlockSource& source, size_t blockSize = kTextBlockSize);
+
+  // The types of the direct loops.
+  // What a byte that is a character by itself, whatever byte follows, becomes in the target:
+  // the encoder's bytes for its character, where Put would only encode it.
+  struct alignas(8) ByteForm {
+    uint8_t bytes[4];
+    uint8_t length;  // 0: the byte goes through the codecs
+    uint8_t letter;  // 1: its character is a letter, which a mark after it may change
+  };
+  // The cursors of a direct run and the position of its next character.
+  struct SpanRun {
+    const uint8_t* in;
+    uint8_t* out;
+    uint64_t line;
+    uint64_t column;
+  };
+  using SpanLoopFn = void (*)(CharsetCodec&, CharsetCodec&, const uint8_t*, const ByteForm*,
+                              SpanRun&, const uint8_t*, uint8_t*);
+
+ private:
+  CharsetCodec& decoder_;
+  TextOutput& output_;
+  BufferedByteSink& sink_;
+  PlainTextReader reader_;
+  SpanLoopFn spanLoop_ = nullptr;  // null where the codecs have no direct loop
+  ByteForm forms_[256];
+};
 
 }  // namespace lorvex
 

@@ -102,12 +102,21 @@ struct Target {
           std::make_unique<TextOutput>(encoder, id, *sinks.back(), compose, recorder));
     }
   }
+  // A converter for each output, from decoder.
+  void From(CharsetCodec& decoder, CharsetId id) {
+    converters.clear();
+    for (size_t k = 0; k < outputs.size(); ++k) {
+      converters.push_back(
+          std::make_unique<lorvex::PlainTextBlocks>(decoder, id, *outputs[k], *sinks[k], recorder));
+    }
+  }
   Recorder recorder;
   StringSink plain;
   StringSink blocked;
   TextOutput reference;
   std::vector<std::unique_ptr<BufferedByteSink>> sinks;
   std::vector<std::unique_ptr<TextOutput>> outputs;
+  std::vector<std::unique_ptr<lorvex::PlainTextBlocks>> converters;
 };
 
 // Text in UTF-8 that puts at every place of a block what the block path hands to the character
@@ -174,6 +183,7 @@ TEST(PlainTextBlocksTest, AgreesWithTheCharacterPathOverEveryPair) {
       ASSERT_NE(encoder, nullptr);
       for (bool compose : {false, true}) {
         Target target(*encoder, to.id, compose);
+        target.From(*decoder, from.id);
         for (size_t i = 0; i < inputs.size(); ++i) {
           for (bool goOn : {true, false}) {
             SCOPED_TRACE(std::string(from.name) + " -> " + to.name + (compose ? " composed" : "") +
@@ -191,9 +201,7 @@ TEST(PlainTextBlocksTest, AgreesWithTheCharacterPathOverEveryPair) {
               target.recorder.log.clear();
               target.blocked.text.clear();
               PieceSource pieces(inputs[i], {1 + b % 3, 5, 2, 64});
-              const bool blockFinished =
-                  lorvex::ConvertPlainTextBlocks(*decoder, from.id, pieces, *target.outputs[o],
-                                                 *target.sinks[o], target.recorder, kBlockSizes[b]);
+              const bool blockFinished = target.converters[o]->Convert(pieces, kBlockSizes[b]);
               target.sinks[o]->Flush();
               const Outcome got{blockFinished, target.blocked.text, target.recorder.log};
               ASSERT_EQ(got, want);
