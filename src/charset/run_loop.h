@@ -4,6 +4,9 @@
 #ifndef LORVEX_CHARSET_RUN_LOOP_H_
 #define LORVEX_CHARSET_RUN_LOOP_H_
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <type_traits>
 #include <typeinfo>
 
@@ -14,6 +17,7 @@
 #include "charset/codecs/ucs2_codec.h"
 #include "charset/codecs/uni_comp_codec.h"
 #include "charset/codecs/utf8_codec.h"
+#include "charset/fused_spans.h"
 #include "charset/transcode.h"
 #include "stream/mem_byte_sink.h"
 #include "stream/mem_byte_source.h"
@@ -25,6 +29,7 @@ namespace lorvex {
 // Requires: the codec is of class Codec exactly.
 template <class Codec>
 struct DirectCalls {
+  using Class = Codec;
   template <class Source>
   static int Decode(CharsetCodec& codec, Source& source, RepCode& code, int& consumed) {
     return static_cast<Codec&>(codec).Decode(source, code, consumed);
@@ -112,6 +117,41 @@ struct SpanSink {
 constexpr int kSpanInputMargin = 8;
 constexpr int kSpanOutputMargin = 16;
 
+// Input bytes a fused loop takes at a time: the block its output goes through stays small.
+constexpr int kFusedChunk = 256;
+
+// One chunk of fused conversion from in, within the limits of RunSpans; false when it stopped
+// before a character that the general step must take.
+template <class Fused>
+bool RunFusedChunk(const Fused& fused, const uint8_t*& in, const uint8_t* inLimit, uint8_t*& out,
+                   const uint8_t* outLimit) {
+  const std::ptrdiff_t room = outLimit - out + kSpanOutputMargin - Fused::kOvershoot;
+  const std::ptrdiff_t span =
+      std::min({room / Fused::kMaxOut, std::ptrdiff_t{kFusedChunk}, inLimit + 1 - in});
+  const uint8_t* const end = in + span;
+  if constexpr (Fused::kOvershoot == 0) {
+    fused.Run(in, end, out);
+  } else {
+    // Stores past the last character would leave bytes of their own in the caller's buffer.
+    uint8_t block[kFusedChunk * Fused::kMaxOut + Fused::kOvershoot];
+    uint8_t* cursor = block;
+    fused.Run(in, end, cursor);
+    const std::size_t length = static_cast<std::size_t>(cursor - block);
+    std::memcpy(out, block, length);
+    out += length;
+  }
+  return in >= end;
+}
+
+template <class Calls>
+struct CodecOf {
+  using Type = void;
+};
+template <class Codec>
+struct CodecOf<DirectCalls<Codec>> {
+  using Type = Codec;
+};
+
 // The bulk of a run from a counted memory source to a memory sink, over plain pointers while
 // a whole character's bytes surely lie before both ends; the rest is left to the run loop.
 template <class Decoder, class Encoder>
@@ -128,7 +168,18 @@ void RunSpans(CharsetCodec& decoder, CharsetCodec& encoder, MemByteSource& sourc
   if (source.Remaining() >= kSpanInputMargin && sink.Room() >= kSpanOutputMargin) {
     const uint8_t* const inLimit = inStart + (source.Remaining() - kSpanInputMargin);
     uint8_t* const outLimit = outStart + (sink.Room() - kSpanOutputMargin);
+    using DecoderCodec = typename CodecOf<Decoder>::Type;
+    using EncoderCodec = typename CodecOf<Encoder>::Type;
+    using Fused = FusedSpan<DecoderCodec, EncoderCodec>;
     while (in.cursor <= inLimit && out.cursor <= outLimit) {
+      if constexpr (Fused::kExists) {
+        const Fused fused(static_cast<const DecoderCodec&>(decoder),
+                          static_cast<const EncoderCodec&>(encoder));
+        if (!transform.any && fused.On()) {
+          if (RunFusedChunk(fused, in.cursor, inLimit, out.cursor, outLimit)) continue;
+          if (out.cursor > outLimit) break;
+        }
+      }
       Decoder::Decode(decoder, in, code, consumed);
       if (code == NoChar) continue;
       if (transform.any) code = transform.Apply(code);

@@ -1,5 +1,7 @@
 #include "charset/codecs/letter_mark_codec.h"
 
+#include "charset/codecs/utf8_codec.h"
+
 namespace lorvex {
 
 LetterMarkCodec::LetterMarkCodec(const uint16_t* table, const uint16_t* altTable)
@@ -17,6 +19,18 @@ LetterMarkCodec::LetterMarkCodec(const uint16_t* table, const uint16_t* altTable
   }
   SortPairIndex(pairIndex_.data(), pairCount_);
   pairTable_.Build(byteToRow_.data(), pairIndex_.data(), pairCount_);
+
+  for (int b = 0; b < 256; ++b) {
+    // No byte pairs with a zero byte after it.
+    const uint8_t bytes[2] = {static_cast<uint8_t>(b), 0};
+    ShortFormSource source{bytes};
+    RepCode code = NoChar;
+    int consumed = 0;
+    Decode(source, code, consumed);
+    utf8Forms_[b] = code == NoChar ? ShortForm{} : Utf8FormOf(UnitOfCode(FormsRepertoire(), code));
+  }
+  for (int r = 0; r < kRepertoireSize; ++r) utf8Forms_[256 + r] = Utf8FormOf(FormsRepertoire()[r]);
+  unitBytes_.Build(*this, FormsRepertoire());
 }
 
 int LetterMarkCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {

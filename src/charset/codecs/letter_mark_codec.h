@@ -8,6 +8,8 @@
 
 #include "charset/charset_codec.h"
 #include "charset/codecs/pair_index.h"
+#include "charset/codecs/short_form.h"
+#include "charset/codecs/unit_forms.h"
 #include "charset/tables/code_tables.h"
 
 namespace lorvex {
@@ -39,12 +41,22 @@ class LetterMarkCodec final : public CharsetCodec {
     return EncodeLetterMark(byteToRow_.data(), table_, sink, code, written);
   }
 
+  // What the loops between this charset and the Unicode forms of FormsRepertoire() read: the
+  // UTF-8 of the character of each byte read alone (nothing for a mark byte) and then of each
+  // row; the pairs; the bytes written for each unit.
+  const uint16_t* FormsRepertoire() const { return Repertoire; }
+  const ShortForm* Utf8Forms() const { return utf8Forms_.data(); }
+  const PairTable& Pairs() const { return pairTable_; }
+  const UnitForms& UnitBytes() const { return unitBytes_; }
+
  private:
   std::array<uint16_t, 256> byteToRow_;  // 0 none, repertoire index + 1, or kMarkByte
   std::array<PairEntry, 2 * kRepertoireSize> pairIndex_;  // every form read, sorted
   PairTable pairTable_;                                   // built from pairIndex_
   const uint16_t* table_;
   int pairCount_;
+  std::array<ShortForm, 256 + kRepertoireSize> utf8Forms_;
+  UnitForms unitBytes_;
 };
 
 }  // namespace lorvex

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "charset/charset_codec.h"
+#include "charset/tables/code_tables.h"
 
 namespace lorvex {
 
@@ -30,27 +32,32 @@ inline int FindPair(const PairEntry* entries, int count, uint16_t form) {
   return (it != end && it->form == form) ? it->index : -1;
 }
 
-// A direct table from a mark byte and the byte before it to the row of their pair form, so that
-// a letter and its mark are decoded with two loads instead of a bisection. Holds the first
+// A direct table from a byte and the byte before it to the row of their pair form, so that a
+// letter and its mark are decoded with two loads instead of a bisection. Holds the first
 // kMarkSlots mark bytes; the pairs of any further one are searched in the index.
 class PairTable final {
  public:
   static constexpr int kUnheld = -2;  // the mark byte has no slot: search the index
-  static constexpr int kMarkSlots = 32;
+  static constexpr int kMarkSlots = 40;
 
-  // Enters FindPair's answer for every pair that ends in a mark byte of byteToRow.
+  // Enters FindPair's answer for every pair of a letter and a mark byte of byteToRow.
   void Build(const uint16_t* byteToRow, const PairEntry* entries, int count);
 
-  // The row of the pair, -1 when it is no form, kUnheld when the table cannot tell.
-  int Find(uint8_t first, uint8_t mark) const {
-    const uint8_t slot = slotOf_[mark];
-    return slot == kNoSlot ? kUnheld : rows_[slot][first];
+  // The row of the pair; -1 when it is no form or its first byte is no letter or its second no
+  // mark byte; kUnheld when the table cannot tell.
+  int Find(uint8_t first, uint8_t second) const {
+    const uint8_t slot = slotOf_[second];
+    if (slot == kNoSlot) return kUnheld;
+    const uint8_t row = rows_[slot][first];
+    return row == kNoRow ? -1 : row;
   }
 
  private:
   static constexpr uint8_t kNoSlot = 0xFF;
+  static constexpr uint8_t kNoRow = 0xFF;
+  static_assert(kRepertoireSize < kNoRow, "a row must fit a byte below kNoRow");
   uint8_t slotOf_[256];
-  int16_t rows_[kMarkSlots][256];
+  uint8_t rows_[kMarkSlots + 1][256];  // the last slot: every byte that is no mark byte
 };
 
 // ByteToRow entry of a byte that is the second byte of a two-byte form.
@@ -69,14 +76,23 @@ inline void AddForm(uint16_t* byteToRow, PairEntry* entries, int& count, uint16_
 }
 
 inline void PairTable::Build(const uint16_t* byteToRow, const PairEntry* entries, int count) {
+  std::fill(std::begin(rows_[kMarkSlots]), std::end(rows_[kMarkSlots]), kNoRow);
   int slots = 0;
   for (int mark = 0; mark < 256; ++mark) {
-    slotOf_[mark] = kNoSlot;
-    if (byteToRow[mark] != kMarkByte || slots == kMarkSlots) continue;
+    if (byteToRow[mark] != kMarkByte) {
+      slotOf_[mark] = kMarkSlots;
+      continue;
+    }
+    if (slots == kMarkSlots) {
+      slotOf_[mark] = kNoSlot;
+      continue;
+    }
     slotOf_[mark] = static_cast<uint8_t>(slots);
     for (int first = 0; first < 256; ++first) {
-      rows_[slots][first] = static_cast<int16_t>(
-          FindPair(entries, count, static_cast<uint16_t>(first | (mark << 8))));
+      const bool letter = byteToRow[first] != 0 && byteToRow[first] != kMarkByte;
+      const int row =
+          letter ? FindPair(entries, count, static_cast<uint16_t>(first | (mark << 8))) : -1;
+      rows_[slots][first] = row < 0 ? kNoRow : static_cast<uint8_t>(row);
     }
     ++slots;
   }

@@ -1,5 +1,7 @@
 #include "charset/codecs/single_byte_codec.h"
 
+#include "charset/codecs/utf8_codec.h"
+
 namespace lorvex {
 
 SingleByteCodec::SingleByteCodec(const uint8_t* table, SharedByteList shared,
@@ -26,6 +28,17 @@ SingleByteCodec::SingleByteCodec(const uint8_t* table, SharedByteList shared,
   for (const StandInByte& s : kSingleByteStandIns) {
     if (table_[s.row] == 0) rowToByte_[s.row] = s.byte;
   }
+
+  for (int b = 0; b < 256; ++b) {
+    const uint8_t byte = static_cast<uint8_t>(b);
+    ShortFormSource source{&byte};
+    RepCode code = NoChar;
+    int consumed = 0;
+    Decode(source, code, consumed);
+    byteUnits_[b] = UnitOfCode(FormsRepertoire(), code);
+    utf8Forms_[b] = Utf8FormOf(byteUnits_[b]);
+  }
+  unitBytes_.Build(*this, FormsRepertoire());
 }
 
 int SingleByteCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {

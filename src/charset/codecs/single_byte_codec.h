@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "charset/charset_codec.h"
+#include "charset/codecs/short_form.h"
+#include "charset/codecs/unit_forms.h"
 #include "charset/tables/code_tables.h"
 #include "charset/tables/single_byte_exceptions.h"
 
@@ -46,6 +48,13 @@ class SingleByteCodec final : public CharsetCodec {
     return sink.PutByte(fits ? code : kNoByteStandIn);
   }
 
+  // What the loops between this charset and the Unicode forms of FormsRepertoire() read: each
+  // byte's character as UTF-8 and as a unit, and the byte written for each unit.
+  const uint16_t* FormsRepertoire() const { return Repertoire; }
+  const ShortForm* Utf8Forms() const { return utf8Forms_.data(); }
+  const uint16_t* ByteUnits() const { return byteUnits_.data(); }
+  const UnitForms& UnitBytes() const { return unitBytes_; }
+
  private:
   // 0: no character (decodes to the byte value); else repertoire index + 1.
   std::array<uint16_t, 256> byteToRow_;
@@ -54,6 +63,9 @@ class SingleByteCodec final : public CharsetCodec {
   // The byte written for each row: the table's byte, or its stand-in where there is none.
   std::array<uint8_t, kRepertoireSize> rowToByte_;
   const uint8_t* table_;
+  std::array<ShortForm, 256> utf8Forms_;
+  std::array<uint16_t, 256> byteUnits_;
+  UnitForms unitBytes_;
 };
 
 }  // namespace lorvex

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "charset/charset_codec.h"
+#include "charset/codecs/short_form.h"
 #include "charset/codecs/unit_table.h"
 #include "charset/tables/code_tables.h"
 
@@ -53,9 +54,9 @@ class Ucs2Codec : public CharsetCodec {
   // The same by bisection over the sorted unit index, which the direct table is built from.
   RepCode SearchIndex(uint16_t unit) const;
   // The unit an encoder writes for code. Requires: code is a plain or a repertoire code.
-  uint16_t UnitOf(RepCode code) const {
-    return code >= RepBase ? repertoire_[code - RepBase] : static_cast<uint16_t>(code);
-  }
+  uint16_t UnitOf(RepCode code) const { return UnitOfCode(repertoire_, code); }
+  // The units of the repertoire codes: two codecs of the same units carry any unit unchanged.
+  const uint16_t* Units() const { return repertoire_; }
 
  private:
   struct UnitEntry {

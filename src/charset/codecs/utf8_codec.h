@@ -33,6 +33,14 @@ int PutUtf8(Sink& sink, uint32_t codePoint, int& written) {
   return sink.PutByte(static_cast<int>(0x80 | (codePoint & 0x3F)));
 }
 
+// The UTF-8 bytes of a unit as one form.
+inline ShortForm Utf8FormOf(uint16_t unit) {
+  ShortFormSink sink;
+  int written = 0;
+  PutUtf8(sink, unit, written);
+  return sink.form;
+}
+
 class Utf8Codec final : public Ucs2Codec {
  public:
   using Ucs2Codec::Ucs2Codec;

@@ -1,0 +1,264 @@
+// Loops for pairs of codec classes that take a character from one charset's bytes to the
+// other's in one step, through tables the codecs build for each other's repertoire, with no
+// repertoire code in between. RunSpans runs them over plain pointers inside its margins when no
+// transform is asked for; they stop before any character they leave to the general step
+// (malformed input, a form their tables do not hold).
+#ifndef LORVEX_CHARSET_FUSED_SPANS_H_
+#define LORVEX_CHARSET_FUSED_SPANS_H_
+
+#include <cstdint>
+#include <cstring>
+
+#include "charset/codecs/letter_mark_codec.h"
+#include "charset/codecs/single_byte_codec.h"
+#include "charset/codecs/ucs2_codec.h"
+#include "charset/codecs/utf8_codec.h"
+
+namespace lorvex {
+
+// The primary template: no loop of its own for the pair. A loop has:
+//   kMaxOut     bytes written per character at most;
+//   kOvershoot  bytes a step may store past its character's bytes (later ones overwrite them;
+//               RunSpans gives such a loop a block of its own and copies what counts);
+//   FusedSpan(const DecoderCodec&, const EncoderCodec&) and On(): whether the two codecs'
+//               tables are made for each other;
+//   Run(in, end, out): converts the characters that start before end and stops before the first
+//               it leaves to the general step. Requires: kSpanInputMargin bytes readable from
+//               every start before end, and room for kMaxOut bytes per byte of [in, end) plus
+//               kOvershoot.
+template <class DecoderCodec, class EncoderCodec>
+struct FusedSpan {
+  static constexpr bool kExists = false;
+};
+
+// One-byte charset to UTF-8: each byte's UTF-8 bytes stored at once.
+template <>
+struct FusedSpan<SingleByteCodec, Utf8Codec> {
+  static constexpr bool kExists = true;
+  static constexpr int kMaxOut = 3;
+  static constexpr int kOvershoot = 3;
+  FusedSpan(const SingleByteCodec& decoder, const Utf8Codec& encoder)
+      : forms(decoder.FormsRepertoire() == encoder.Units() ? decoder.Utf8Forms() : nullptr) {}
+  bool On() const { return forms != nullptr; }
+  void Run(const uint8_t*& in, const uint8_t* end, uint8_t*& out) const {
+    const ShortForm* const table = forms;  // a local: the stores may alias any member
+    const uint8_t* p = in;
+    uint8_t* o = out;
+    for (; end - p >= 4; p += 4) {
+      o = Put(table, o, p[0]);
+      o = Put(table, o, p[1]);
+      o = Put(table, o, p[2]);
+      o = Put(table, o, p[3]);
+    }
+    while (p < end) o = Put(table, o, *p++);
+    in = p;
+    out = o;
+  }
+  static uint8_t* Put(const ShortForm* forms, uint8_t* o, uint8_t byte) {
+    const ShortForm& form = forms[byte];
+    std::memcpy(o, &form, sizeof form);
+    return o + form.length;
+  }
+  const ShortForm* const forms;
+};
+
+// One-byte charset to UNICODE: each byte's unit.
+template <>
+struct FusedSpan<SingleByteCodec, Ucs2Codec> {
+  static constexpr bool kExists = true;
+  static constexpr int kMaxOut = 2;
+  static constexpr int kOvershoot = 0;
+  FusedSpan(const SingleByteCodec& decoder, const Ucs2Codec& encoder)
+      : units(decoder.FormsRepertoire() == encoder.Units() ? decoder.ByteUnits() : nullptr) {}
+  bool On() const { return units != nullptr; }
+  void Run(const uint8_t*& in, const uint8_t* end, uint8_t*& out) const {
+    const uint16_t* const table = units;  // a local: the stores may alias any member
+    const uint8_t* p = in;
+    uint8_t* o = out;
+    while (p < end) {
+      const uint16_t unit = table[*p++];
+      o[0] = static_cast<uint8_t>(unit);
+      o[1] = static_cast<uint8_t>(unit >> 8);
+      o += 2;
+    }
+    in = p;
+    out = o;
+  }
+  const uint16_t* const units;
+};
+
+// What a UTF-8 lead byte says: the payload bits it gives (placed as in a three-byte form), the
+// top bits that the continuation bytes of a little-endian word of the form must have (all bits
+// for a byte that leads no form the loops take: a stray continuation byte, the lead of a
+// four-byte form or beyond), the form's length and the shift that drops the bytes after it.
+struct Utf8Lead {
+  uint32_t bits;
+  uint32_t tops;
+  uint32_t length;
+  uint32_t shift;
+};
+
+struct Utf8LeadTable {
+  Utf8Lead leads[256];
+};
+
+constexpr Utf8LeadTable MakeUtf8Leads() {
+  Utf8LeadTable table{};
+  for (uint32_t b = 0; b < 256; ++b) {
+    Utf8Lead& lead = table.leads[b];
+    if (b < 0x80) {
+      lead = {b << 12, 0, 1, 12};
+    } else if (b >= 0xC0 && b < 0xE0) {
+      lead = {(b & 0x1F) << 12, 0xC000, 2, 6};
+    } else if (b >= 0xE0 && b < 0xF0) {
+      lead = {(b & 0x0F) << 12, 0xC0C000, 3, 0};
+    } else {
+      lead = {0, 0xFFFFFFFF, 1, 0};
+    }
+  }
+  return table;
+}
+
+inline constexpr Utf8LeadTable kUtf8Leads = MakeUtf8Leads();
+
+// Bytes p[0..3] as one little-endian value.
+inline uint32_t LoadLittle32(const uint8_t* p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+#else
+  return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+#endif
+}
+
+// The unit of the UTF-8 character at p as Utf8Codec reads it, and its length; false for what
+// the general step must take: a stray continuation byte, the lead of a four-byte form or beyond,
+// a lead without all its continuation bytes. Without branches on the lengths, which text mixes
+// unpredictably. Reads four bytes.
+inline bool Utf8UnitAt(const uint8_t* p, uint32_t& unit, uint32_t& length) {
+  const uint32_t word = LoadLittle32(p);
+  const Utf8Lead& lead = kUtf8Leads.leads[word & 0xFF];
+  unit = (lead.bits | ((word >> 2) & 0xFC0u) | ((word >> 16) & 0x3Fu)) >> lead.shift;
+  length = lead.length;
+  return ((word ^ 0x808000u) & lead.tops) == 0;
+}
+
+// UTF-8 to UNICODE of the same units: each unit as it is.
+template <>
+struct FusedSpan<Utf8Codec, Ucs2Codec> {
+  static constexpr bool kExists = true;
+  static constexpr int kMaxOut = 2;
+  static constexpr int kOvershoot = 0;
+  FusedSpan(const Utf8Codec& decoder, const Ucs2Codec& encoder)
+      : on(decoder.Units() == encoder.Units()) {}
+  bool On() const { return on; }
+  void Run(const uint8_t*& in, const uint8_t* end, uint8_t*& out) const {
+    const uint8_t* p = in;
+    uint8_t* o = out;
+    while (p < end) {
+      uint32_t unit = 0;
+      uint32_t length = 0;
+      if (!Utf8UnitAt(p, unit, length)) break;
+      p += length;
+      o[0] = static_cast<uint8_t>(unit);
+      o[1] = static_cast<uint8_t>(unit >> 8);
+      o += 2;
+    }
+    in = p;
+    out = o;
+  }
+  const bool on;
+};
+
+// UTF-8 to a one-byte charset: each unit's byte.
+template <>
+struct FusedSpan<Utf8Codec, SingleByteCodec> {
+  static constexpr bool kExists = true;
+  static constexpr int kMaxOut = 1;
+  static constexpr int kOvershoot = 0;
+  FusedSpan(const Utf8Codec& decoder, const SingleByteCodec& encoder)
+      : bytes(encoder.UnitBytes().UsableFor(decoder.Units()) ? &encoder.UnitBytes() : nullptr) {}
+  bool On() const { return bytes != nullptr; }
+  void Run(const uint8_t*& in, const uint8_t* end, uint8_t*& out) const {
+    const UnitForms& table = *bytes;  // a local: the stores may alias any member
+    const uint8_t* p = in;
+    uint8_t* o = out;
+    while (p < end) {
+      uint32_t unit = 0;
+      uint32_t length = 0;
+      if (!Utf8UnitAt(p, unit, length)) break;
+      p += length;
+      *o++ = static_cast<uint8_t>(table.Find(static_cast<uint16_t>(unit)));
+    }
+    in = p;
+    out = o;
+  }
+  const UnitForms* const bytes;
+};
+
+// UTF-8 to a letter-plus-mark charset: each unit's one or two bytes, stored as two.
+template <>
+struct FusedSpan<Utf8Codec, LetterMarkCodec> {
+  static constexpr bool kExists = true;
+  static constexpr int kMaxOut = 2;
+  static constexpr int kOvershoot = 1;
+  FusedSpan(const Utf8Codec& decoder, const LetterMarkCodec& encoder)
+      : bytes(encoder.UnitBytes().UsableFor(decoder.Units()) ? &encoder.UnitBytes() : nullptr) {}
+  bool On() const { return bytes != nullptr; }
+  void Run(const uint8_t*& in, const uint8_t* end, uint8_t*& out) const {
+    const UnitForms& table = *bytes;  // a local: the stores may alias any member
+    const uint8_t* p = in;
+    uint8_t* o = out;
+    while (p < end) {
+      uint32_t unit = 0;
+      uint32_t length = 0;
+      if (!Utf8UnitAt(p, unit, length)) break;
+      p += length;
+      const uint16_t form = table.Find(static_cast<uint16_t>(unit));
+      o[0] = static_cast<uint8_t>(form);
+      o[1] = static_cast<uint8_t>(form >> 8);
+      o += 1 + (form > 0xFF);
+    }
+    in = p;
+    out = o;
+  }
+  const UnitForms* const bytes;
+};
+
+// A letter-plus-mark charset to UTF-8: a letter and the mark after it as one character where
+// they are a form, each byte alone otherwise.
+template <>
+struct FusedSpan<LetterMarkCodec, Utf8Codec> {
+  static constexpr bool kExists = true;
+  static constexpr int kMaxOut = 3;
+  static constexpr int kOvershoot = 4;  // a lone mark byte stores four bytes and counts none
+  FusedSpan(const LetterMarkCodec& decoder, const Utf8Codec& encoder)
+      : forms(decoder.FormsRepertoire() == encoder.Units() ? decoder.Utf8Forms() : nullptr),
+        pairs(decoder.Pairs()) {}
+  bool On() const { return forms != nullptr; }
+  void Run(const uint8_t*& in, const uint8_t* end, uint8_t*& out) const {
+    const ShortForm* const table = forms;  // locals: the stores may alias any member
+    const PairTable& pairTable = pairs;
+    const uint8_t* p = in;
+    uint8_t* o = out;
+    while (p < end) {
+      const uint8_t first = p[0];
+      const int row = pairTable.Find(first, p[1]);
+      if (row == PairTable::kUnheld) break;
+      const bool pair = row >= 0;
+      const ShortForm& form = table[pair ? 256 + row : first];
+      std::memcpy(o, &form, sizeof form);
+      o += form.length;
+      p += 1 + pair;
+    }
+    in = p;
+    out = o;
+  }
+  const ShortForm* const forms;
+  const PairTable& pairs;
+};
+
+}  // namespace lorvex
+
+#endif  // LORVEX_CHARSET_FUSED_SPANS_H_
