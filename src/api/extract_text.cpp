@@ -79,8 +79,7 @@ class ScriptFontNames final {
   int font_ = -1;
 };
 
-// Writes the extracted characters, as units or bytes, through a sink of a known class where the
-// output is one, so that its writes are inlined.
+// Writes the extracted characters as units or bytes through any sink.
 template <class Sink, bool kWide>
 class TextWriter final {
  public:
@@ -92,9 +91,49 @@ class TextWriter final {
       sink_.PutByte(value);
     }
   }
+  void Finish() {}
 
  private:
   Sink& sink_;
+};
+
+// The same into a memory sink's buffer, with its cursor kept here until Finish: the sink's own
+// writes take over only where the room ends.
+template <bool kWide>
+class TextWriter<MemByteSink, kWide> final {
+ public:
+  explicit TextWriter(MemByteSink& sink) : sink_(sink) { Load(); }
+  void Put(int value) {
+    if (end_ - cursor_ >= kSize) {
+      cursor_[0] = static_cast<uint8_t>(value);
+      if (kWide) cursor_[1] = static_cast<uint8_t>(value >> 8);
+      cursor_ += kSize;
+      return;
+    }
+    Finish();
+    if (kWide) {
+      sink_.PutUnit16(value);
+    } else {
+      sink_.PutByte(value);
+    }
+    Load();
+  }
+  void Finish() {
+    sink_.Wrote(static_cast<int>(cursor_ - start_));
+    start_ = cursor_;
+  }
+
+ private:
+  static constexpr int kSize = kWide ? 2 : 1;
+  void Load() {
+    start_ = cursor_ = sink_.Cursor();
+    end_ = cursor_ + sink_.Room();
+  }
+
+  MemByteSink& sink_;
+  uint8_t* start_;
+  uint8_t* cursor_;
+  uint8_t* end_;
 };
 
 template <class Sink, bool kWide>
@@ -106,9 +145,29 @@ void ExtractWith(RtfReader& reader, Sink& sink) {
   ScriptFontNames scriptFonts;
   int headerDepth = 0;              // the depth of the open header or footer group, 0 outside one
   int lastValue = kCarriageReturn;  // the last character written; the text starts a line
-  for (reader.NextToken(); reader.token().kind != TokenKind::None && !reader.AllocationFailed();
-       reader.NextToken()) {
+  for (reader.NextToken();; reader.NextToken()) {
     const RtfToken& token = reader.token();
+    if (token.kind == TokenKind::Text) {
+      const RtfDestination destination = reader.destination();
+      if (destination == RtfDestination::Normal && !reader.inBinary()) {
+        int value;
+        if (kWide) {
+          value = (token.isUnicode || token.unit < 0x80)
+                      ? token.unit
+                      : HighByteToUnit(reader.codePage(), static_cast<uint8_t>(token.unit));
+        } else {
+          value = (token.isUnicode && token.unit >= 256) ? token.byteValue : (token.unit & 0xFF);
+        }
+        output.Put(value);
+        if (value == kCarriageReturn) output.Put(kLineFeed);
+        lastValue = value;
+      } else if (destination == RtfDestination::FontEntry) {
+        scriptFonts.See(reader);
+      }
+      continue;
+    }
+    // Only a group or a font word allocates, so a text token never comes with a failure.
+    if (token.kind == TokenKind::None || reader.AllocationFailed()) break;
     if (token.kind == TokenKind::GroupOpen) {
       ++depth;
     } else if (token.kind == TokenKind::GroupClose) {
@@ -124,23 +183,8 @@ void ExtractWith(RtfReader& reader, Sink& sink) {
                IsHeaderOrFooter(token)) {
       headerDepth = depth;
     }
-    scriptFonts.See(reader);
-    if (token.kind != TokenKind::Text || reader.destination() != RtfDestination::Normal ||
-        reader.inBinary()) {
-      continue;
-    }
-    int value;
-    if (kWide) {
-      value = (token.isUnicode || token.unit < 0x80)
-                  ? token.unit
-                  : HighByteToUnit(reader.codePage(), static_cast<uint8_t>(token.unit));
-    } else {
-      value = (token.isUnicode && token.unit >= 256) ? token.byteValue : (token.unit & 0xFF);
-    }
-    output.Put(value);
-    if (value == kCarriageReturn) output.Put(kLineFeed);
-    lastValue = value;
   }
+  output.Finish();
 }
 
 template <class Sink>
