@@ -6,12 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "api/convert_rtf.h"
-#include "api/extract_text.h"
-#include "lorvex.h"
 #include "rtf/control_word_table.h"
 #include "rtf/rtf_reader.h"
-#include "stream/mem_byte_sink.h"
 #include "stream/mem_byte_source.h"
 #include "testing/document_corpus.h"
 #include "testing/vector_streams.h"
@@ -21,7 +17,7 @@ namespace {
 
 using lorvex::testing::BytesOf;
 using lorvex::testing::CorpusDocuments;
-using lorvex::testing::VectorByteSink;
+using lorvex::testing::CorpusWithUnicodeForms;
 using lorvex::testing::VectorByteSource;
 
 // Everything a caller can see after one NextToken.
@@ -172,62 +168,12 @@ TEST(UnicodeWordReadTest, MemorySourceReadsAsTheGeneralPath) {
   }
 }
 
-// The corpus, and its documents converted to Unicode RTF, whose text is nearly all \uN.
-std::vector<lorvex::testing::CorpusDocument> DocumentsWithUnicodeForms() {
-  InitLorvex();
-  std::vector<lorvex::testing::CorpusDocument> documents = CorpusDocuments();
-  const size_t count = documents.size();
-  for (size_t i = 0; i < count; ++i) {
-    for (int from : {LORVEX_TCVN3, LORVEX_VNI}) {
-      lorvex::testing::ExportRun run =
-          lorvex::testing::ConvertDocument(documents[i].bytes, from, LORVEX_UNICODE, 0);
-      if (run.result != LORVEX_OK) continue;
-      if (!run.output.empty() && run.output.back() == '\0') run.output.pop_back();
-      documents.push_back(
-          {documents[i].name + " as Unicode from " + std::to_string(from), run.output});
-    }
-  }
-  return documents;
-}
-
 TEST(UnicodeWordReadTest, CorpusDocumentsReadAsTheGeneralPath) {
   ASSERT_FALSE(CorpusDocuments().empty());
-  for (const auto& document : DocumentsWithUnicodeForms()) {
+  for (const auto& document : CorpusWithUnicodeForms()) {
     SCOPED_TRACE(document.name);
     ExpectSameReads(document.bytes, {1, 0, 0});
     ExpectSameReads(document.bytes, {0, 1, 1});
-  }
-}
-
-// The whole extraction and conversion, memory streams against streams of another class.
-TEST(UnicodeWordReadTest, CorpusDocumentsExtractAndConvertAsFromOtherStreams) {
-  for (const auto& document : DocumentsWithUnicodeForms()) {
-    const std::vector<uint8_t> bytes = BytesOf(document.bytes);
-    for (int wide = 0; wide < 2; ++wide) {
-      SCOPED_TRACE(document.name + " extracted, wide " + std::to_string(wide));
-      MemByteSource memory(bytes.data(), static_cast<int>(bytes.size()));
-      std::vector<uint8_t> buffer(bytes.size() * 4 + 64);
-      MemByteSink memorySink(buffer.data(), static_cast<int>(buffer.size()));
-      VectorByteSource general(bytes);
-      VectorByteSink generalSink;
-      ASSERT_EQ(ExtractText(memory, memorySink, wide), ExtractText(general, generalSink, wide));
-      ASSERT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + memorySink.RequiredSize()),
-                generalSink.bytes());
-    }
-    for (int from : {LORVEX_UNICODE, LORVEX_TCVN3, LORVEX_VNI, LORVEX_WINCP_1258}) {
-      for (int to : {LORVEX_UNICODE, LORVEX_TCVN3, LORVEX_VNI, LORVEX_VIQR, LORVEX_WINCP_1258}) {
-        SCOPED_TRACE(document.name + " from " + std::to_string(from) + " to " + std::to_string(to));
-        MemByteSource memory(bytes.data(), static_cast<int>(bytes.size()));
-        std::vector<uint8_t> buffer(bytes.size() * 16 + 256);
-        MemByteSink memorySink(buffer.data(), static_cast<int>(buffer.size()));
-        VectorByteSource general(bytes);
-        VectorByteSink generalSink;
-        ASSERT_EQ(ConvertRtf(from, to, memory, memorySink, 0),
-                  ConvertRtf(from, to, general, generalSink, 0));
-        ASSERT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + memorySink.RequiredSize()),
-                  generalSink.bytes());
-      }
-    }
   }
 }
 

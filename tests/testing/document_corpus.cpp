@@ -36,6 +36,22 @@ std::vector<CorpusDocument> CorpusDocuments() {
   return documents;
 }
 
+std::vector<CorpusDocument> CorpusWithUnicodeForms() {
+  InitLorvex();
+  std::vector<CorpusDocument> documents = CorpusDocuments();
+  const size_t count = documents.size();
+  for (size_t i = 0; i < count; ++i) {
+    for (int from : {LORVEX_TCVN3, LORVEX_VNI}) {
+      ExportRun run = ConvertDocument(documents[i].bytes, from, LORVEX_UNICODE, 0);
+      if (run.result != LORVEX_OK) continue;
+      if (!run.output.empty() && run.output.back() == '\0') run.output.pop_back();
+      documents.push_back(
+          {documents[i].name + " as Unicode from " + std::to_string(from), run.output});
+    }
+  }
+  return documents;
+}
+
 const std::vector<int>& AllCharsetIds() {
   static const std::vector<int> ids = [] {
     std::vector<int> all;

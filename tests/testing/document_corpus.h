@@ -17,6 +17,10 @@ struct CorpusDocument {
 // Every .rtf file of examples/ and of tests/data/hostile, in name order.
 std::vector<CorpusDocument> CorpusDocuments();
 
+// The corpus, then its documents converted from TCVN3 and from VNI to Unicode RTF, whose text
+// is nearly all \uN words.
+std::vector<CorpusDocument> CorpusWithUnicodeForms();
+
 // The valid charset ids of lorvex.h.
 const std::vector<int>& AllCharsetIds();
 

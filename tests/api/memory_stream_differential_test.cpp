@@ -1,0 +1,100 @@
+// Extraction and conversion over memory streams, where the reader and the extraction take their
+// bytes and write their text in place, against the same over streams of another class, which
+// go byte by byte through the stream interfaces.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "api/convert_rtf.h"
+#include "api/extract_text.h"
+#include "lorvex.h"
+#include "stream/mem_byte_sink.h"
+#include "stream/mem_byte_source.h"
+#include "testing/document_corpus.h"
+#include "testing/vector_streams.h"
+
+namespace lorvex {
+namespace {
+
+using lorvex::testing::Bytes;
+using lorvex::testing::BytesOf;
+using lorvex::testing::CorpusWithUnicodeForms;
+using lorvex::testing::VectorByteSink;
+using lorvex::testing::VectorByteSource;
+
+struct MemoryRun {
+  int result;
+  int requiredSize;
+  Bytes stored;  // the whole buffer, capacity and guard bytes after it
+};
+
+constexpr uint8_t kGuard = '#';
+constexpr size_t kGuardSize = 4;
+
+template <class Run>
+MemoryRun RunIntoMemory(const Bytes& input, int capacity, Run run) {
+  MemByteSource source(input.data(), static_cast<int>(input.size()));
+  Bytes buffer(static_cast<size_t>(capacity) + kGuardSize, kGuard);
+  MemByteSink sink(buffer.data(), capacity);
+  const int result = run(source, sink);
+  return {result, sink.RequiredSize(), buffer};
+}
+
+TEST(MemoryStreamDifferentialTest, ExtractionWritesAsThroughOtherStreams) {
+  for (const auto& document : CorpusWithUnicodeForms()) {
+    const Bytes input = BytesOf(document.bytes);
+    for (int wide = 0; wide < 2; ++wide) {
+      SCOPED_TRACE(document.name + (wide ? " to units" : " to bytes"));
+      VectorByteSource general(input);
+      VectorByteSink generalSink;
+      ASSERT_EQ(ExtractText(general, generalSink, wide), LORVEX_OK);
+      const Bytes& want = generalSink.bytes();
+      const int size = static_cast<int>(want.size());
+      auto extract = [wide](ByteSource& source, ByteSink& sink) {
+        return ExtractText(source, sink, wide);
+      };
+      // Room for all, and buffers that end at the start, inside a unit and just short.
+      for (int capacity : {size + 8, size, size - 1, size / 2 + 1, size / 2, 3, 1, 0}) {
+        if (capacity < 0) continue;
+        SCOPED_TRACE("capacity " + std::to_string(capacity));
+        const MemoryRun run = RunIntoMemory(input, capacity, extract);
+        EXPECT_EQ(run.result, capacity >= size ? LORVEX_OK : LORVEX_WRITE_FAILED);
+        EXPECT_EQ(run.requiredSize, size);
+        // A unit is written whole or not at all.
+        const int unit = wide ? 2 : 1;
+        const size_t stored = static_cast<size_t>(std::min(capacity, size) / unit * unit);
+        ASSERT_EQ(Bytes(run.stored.begin(), run.stored.begin() + stored),
+                  Bytes(want.begin(), want.begin() + stored));
+        EXPECT_EQ(Bytes(run.stored.begin() + stored, run.stored.end()),
+                  Bytes(run.stored.size() - stored, kGuard));
+      }
+    }
+  }
+}
+
+TEST(MemoryStreamDifferentialTest, ConversionWritesAsThroughOtherStreams) {
+  for (const auto& document : CorpusWithUnicodeForms()) {
+    const Bytes input = BytesOf(document.bytes);
+    for (int from : {LORVEX_UNICODE, LORVEX_TCVN3, LORVEX_VNI, LORVEX_WINCP_1258}) {
+      for (int to : {LORVEX_UNICODE, LORVEX_TCVN3, LORVEX_VNI, LORVEX_VIQR, LORVEX_WINCP_1258}) {
+        SCOPED_TRACE(document.name + " from " + std::to_string(from) + " to " + std::to_string(to));
+        VectorByteSource general(input);
+        VectorByteSink generalSink;
+        const int want = ConvertRtf(from, to, general, generalSink, 0);
+        const int capacity = static_cast<int>(input.size() * 16 + 256);
+        const MemoryRun run =
+            RunIntoMemory(input, capacity, [from, to](ByteSource& source, ByteSink& sink) {
+              return ConvertRtf(from, to, source, sink, 0);
+            });
+        ASSERT_EQ(run.result, want);
+        ASSERT_EQ(Bytes(run.stored.begin(), run.stored.begin() + run.requiredSize),
+                  generalSink.bytes());
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvex
