@@ -1,8 +1,10 @@
 #include "charset/plain_text_blocks.h"
 
+#include <array>
 #include <cstring>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "charset/run_loop.h"
@@ -35,18 +37,74 @@ bool Passes(const uint8_t* passThrough, RepCode code) {
          passThrough[code] != 0;
 }
 
+// The form of code in the target, when Put would only encode it; no form (length 0) for a
+// line feed, which takes the codecs' way, where lines are counted.
+template <class Encoder>
+ByteForm FormOf(CharsetCodec& encoder, const uint8_t* passThrough, RepCode code) {
+  ByteForm form{};
+  if (code == 0x0A || !Passes(passThrough, code)) return form;
+  uint8_t bytes[kOutputMargin];
+  SpanSink out{bytes};
+  int written = 0;
+  Encoder::Encode(encoder, out, code, written);
+  const size_t length = static_cast<size_t>(out.cursor - bytes);
+  if (length > sizeof form.bytes) return form;
+  std::memcpy(form.bytes, bytes, length);
+  form.length = static_cast<uint8_t>(length);
+  form.letter = IsLetter(code) ? 1 : 0;
+  return form;
+}
+
+// How Utf8Codec reads a form that starts with a lead byte and makes one 16-bit unit, as data,
+// so that the direct loop reads every such form alike: the unit is bits | ((tail >> shift) &
+// mask), tail being the low six bits of the next two bytes, and the form is whole when each
+// next byte masked by check equals expect. A lead that Utf8Codec reads as no character, and
+// the four-byte forms, are never whole: they are left to it.
+struct Utf8Lead {
+  uint16_t bits;
+  uint16_t mask;
+  uint8_t shift;
+  uint8_t length;
+  uint8_t check[2];
+  uint8_t expect[2];
+};
+constexpr Utf8Lead Utf8LeadOf(uint32_t lead) {
+  if (lead < 0x80) return {static_cast<uint16_t>(lead), 0, 0, 1, {0, 0}, {0, 0}};
+  if ((lead & 0xE0) == 0xC0) {
+    return {static_cast<uint16_t>((lead & 0x1F) << 6), 0x3F, 6, 2, {0xC0, 0}, {0x80, 0}};
+  }
+  if ((lead & 0xF0) == 0xE0) {
+    return {static_cast<uint16_t>((lead & 0x0F) << 12), 0xFFF, 0, 3, {0xC0, 0xC0}, {0x80, 0x80}};
+  }
+  return {0, 0, 0, 0, {0, 0}, {1, 0}};
+}
+template <size_t... Leads>
+constexpr std::array<Utf8Lead, 256> Utf8Leads(std::index_sequence<Leads...>) {
+  return {Utf8LeadOf(static_cast<uint32_t>(Leads))...};
+}
+constexpr std::array<Utf8Lead, 256> kUtf8Leads = Utf8Leads(std::make_index_sequence<256>());
+
+// What the forms of a pair are indexed by: a character's byte, where the decoder reads a
+// character of one byte without looking beyond the byte after it; its 16-bit unit, where the
+// decoder makes its character of the unit alone (the Unicode forms without joined marks).
+enum class FormIndex { None, Byte, Unit };
+
 // The loops of one pair of codec classes.
 template <class Decoder, class Encoder, class DecoderCodec>
 struct PairLoops {
-  // The decoders that read a character of one byte without looking beyond the byte after it.
-  static constexpr bool kByteForms = std::is_same_v<DecoderCodec, SingleByteCodec> ||
-                                     std::is_same_v<DecoderCodec, LetterMarkCodec> ||
-                                     std::is_same_v<DecoderCodec, Utf8Codec>;
+  static constexpr FormIndex kIndex =
+      std::is_same_v<DecoderCodec, SingleByteCodec> || std::is_same_v<DecoderCodec, LetterMarkCodec>
+          ? FormIndex::Byte
+      : std::is_same_v<DecoderCodec, Utf8Codec> || std::is_same_v<DecoderCodec, Ucs2Codec>
+          ? FormIndex::Unit
+          : FormIndex::None;
+  static constexpr size_t kForms = kIndex == FormIndex::Byte   ? 256
+                                   : kIndex == FormIndex::Unit ? 0x10000
+                                                               : 0;
 
   static void Build(CharsetCodec& decoder, CharsetCodec& encoder, const uint8_t* passThrough,
                     ByteForm* forms) {
-    for (int b = 0; b < 256; ++b) forms[b] = ByteForm{};
-    if constexpr (kByteForms) {
+    if constexpr (kIndex == FormIndex::Byte) {
       for (int b = 0; b < 256; ++b) {
         RepCode code = NoChar;
         bool alone = true;
@@ -60,17 +118,13 @@ struct PairLoops {
           alone = in.cursor == bytes + 1 && (next == 0 || decoded == code);
           code = decoded;
         }
-        // A line feed takes the codecs' way, where lines are counted.
-        if (!alone || code == 0x0A || !Passes(passThrough, code)) continue;
-        uint8_t bytes[kOutputMargin];
-        SpanSink out{bytes};
-        int written = 0;
-        Encoder::Encode(encoder, out, code, written);
-        const size_t length = static_cast<size_t>(out.cursor - bytes);
-        if (length > sizeof forms[b].bytes) continue;
-        std::memcpy(forms[b].bytes, bytes, length);
-        forms[b].length = static_cast<uint8_t>(length);
-        forms[b].letter = IsLetter(code) ? 1 : 0;
+        forms[b] = alone ? FormOf<Encoder>(encoder, passThrough, code) : ByteForm{};
+      }
+    } else if constexpr (kIndex == FormIndex::Unit) {
+      const Ucs2Codec& units = static_cast<const Ucs2Codec&>(decoder);
+      for (uint32_t unit = 0; unit < 0x10000; ++unit) {
+        forms[unit] =
+            FormOf<Encoder>(encoder, passThrough, units.LookUp(static_cast<uint16_t>(unit)));
       }
     }
   }
@@ -97,9 +151,26 @@ struct PairLoops {
     int consumed = 0;
     int written = 0;
     while (in <= limit) {
-      if constexpr (kByteForms) {
-        const ByteForm form = forms[*in];
-        if (form.length != 0) {
+      if constexpr (kIndex != FormIndex::None) {
+        // Without a branch on the kind of character, which text mixes unpredictably.
+        size_t index = in[0];
+        size_t length = 1;
+        bool whole = true;
+        if constexpr (std::is_same_v<DecoderCodec, Utf8Codec>) {
+          const Utf8Lead& lead = kUtf8Leads[in[0]];
+          const uint32_t b1 = in[1];
+          const uint32_t b2 = in[2];
+          const uint32_t tail = ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+          index = lead.bits | ((tail >> lead.shift) & lead.mask);
+          length = lead.length;
+          whole = (((b1 & lead.check[0]) ^ lead.expect[0]) |
+                   ((b2 & lead.check[1]) ^ lead.expect[1])) == 0;
+        } else if constexpr (std::is_same_v<DecoderCodec, Ucs2Codec>) {
+          index = in[0] | (in[1] << 8);
+          length = 2;
+        }
+        const ByteForm form = forms[index];
+        if (whole && form.length != 0) {
           if constexpr (kCompose) {
             lastIn = in;
             lastOut = out;
@@ -107,7 +178,7 @@ struct PairLoops {
           }
           std::memcpy(out, form.bytes, sizeof form.bytes);
           out += form.length;
-          ++in;
+          in += length;
           ++column;
           continue;
         }
@@ -141,6 +212,7 @@ struct PairLoops {
 };
 
 struct PairFns {
+  size_t forms;  // entries the build fills
   BuildFn build;
   SpanLoopFn plain;
   SpanLoopFn composing;
@@ -164,7 +236,7 @@ struct SpanLoops {
   struct Row {
     template <class Encoder>
     using Loops = PairLoops<DirectCalls<Decoder>, DirectCalls<Encoder>, Decoder>;
-    static constexpr PairFns kFns[kKinds] = {{&Loops<Codecs>::Build,
+    static constexpr PairFns kFns[kKinds] = {{Loops<Codecs>::kForms, &Loops<Codecs>::Build,
                                               &Loops<Codecs>::template Run<false>,
                                               &Loops<Codecs>::template Run<true>}...};
   };
@@ -238,7 +310,8 @@ PlainTextBlocks::PlainTextBlocks(CharsetCodec& decoder, CharsetId sourceCharset,
   const PairFns* pair =
       sink.Capacity() >= kOutputMargin ? TextSpanLoops::For(decoder, output.encoder()) : nullptr;
   if (pair == nullptr) return;
-  pair->build(decoder, output.encoder(), output.PassThrough(), forms_);
+  forms_.resize(pair->forms);
+  pair->build(decoder, output.encoder(), output.PassThrough(), forms_.data());
   spanLoop_ = output.Composes() ? pair->composing : pair->plain;
 }
 
@@ -253,8 +326,8 @@ bool PlainTextBlocks::Convert(BlockSource& source, size_t blockSize) {
       SpanRun run{window.Next(),
                   sink_.Reserve(kOutputRoom < sink_.Capacity() ? kOutputRoom : sink_.Capacity()),
                   at.line, at.column};
-      spanLoop_(decoder_, output_.encoder(), output_.PassThrough(), forms_, run, window.SpanLimit(),
-                sink_.End() - kOutputMargin);
+      spanLoop_(decoder_, output_.encoder(), output_.PassThrough(), forms_.data(), run,
+                window.SpanLimit(), sink_.End() - kOutputMargin);
       const bool progressed = run.in != window.Next();
       window.TakeTo(run.in);
       sink_.Advance(run.out);

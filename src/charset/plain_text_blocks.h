@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "charset/charset_codec.h"
 #include "charset/plain_text.h"
@@ -60,7 +61,7 @@ class PlainTextBlocks final {
   BufferedByteSink& sink_;
   PlainTextReader reader_;
   SpanLoopFn spanLoop_ = nullptr;  // null where the codecs have no direct loop
-  ByteForm forms_[256];
+  std::vector<ByteForm> forms_;    // by byte or by 16-bit unit, as the decoder reads
 };
 
 }  // namespace lorvex

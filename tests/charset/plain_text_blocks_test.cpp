@@ -134,8 +134,10 @@ const char* const kTexts[] = {
     "\xCE\xA9 \xE4\xB8\xAD \xE1\xBB\xA8NG H\xE1\xBB\x98 \xE1\xBA\xA0\n\n\xE1\xBB\xB2",
 };
 
-// Bytes that are no character of many charsets, or cut one off.
-const char* const kStrays[] = {"\xFF", "\xE1\xBA", "\xC3", "\x80", "\xDB"};
+// Bytes that are no character of many charsets, or cut one off, and the overlong forms, which UTF-8
+// reads as their characters (a line feed among them).
+const char* const kStrays[] = {"\xFF", "\xE1\xBA", "\xC3",        "\x80",
+                               "\xDB", "\xC0\x8A", "\xE0\x81\x81"};
 
 // Each text in charset from (encoded as -c would), and with a stray at several places.
 std::vector<std::string> Inputs(CodecSet& codecs, CharsetId from) {
