@@ -97,10 +97,22 @@ struct FirstByteBucket {
 };
 static_assert(std::size(ControlWordTable) <= 255, "index positions must fit a byte");
 
+// Rows by a hash of the name, open addressing; a quarter full at most.
+constexpr uint32_t kHashSlots = 1024;
+static_assert(std::size(ControlWordTable) * 4 <= kHashSlots, "the hash table stays sparse");
+
 struct KeywordIndex {
   IndexEntry entries[std::size(ControlWordTable)];
   FirstByteBucket buckets[256];
+  int16_t slots[kHashSlots];  // row + 1, 0 for an empty slot
+  uint8_t lengths[std::size(ControlWordTable)];
 };
+
+uint32_t HashName(const char* name, int length) {
+  uint32_t hash = 2166136261u;
+  for (int i = 0; i < length; ++i) hash = (hash ^ static_cast<uint8_t>(name[i])) * 16777619u;
+  return hash ^ (hash >> 15);
+}
 
 // C string order over (bytes, length): unsigned bytes, a prefix first.
 int CompareName(const char* a, int aLength, const char* b, int bLength) {
@@ -129,6 +141,14 @@ KeywordIndex BuildKeywordIndex() {
     if (bucket.begin == bucket.end) bucket.begin = static_cast<uint8_t>(position);
     bucket.end = static_cast<uint8_t>(position + 1);
   }
+  for (int row = 0; row < kControlWordCount; ++row) {
+    const int length = static_cast<int>(std::strlen(ControlWordTable[row].name));
+    index.lengths[row] = static_cast<uint8_t>(length);
+    if (length == 0) continue;
+    uint32_t slot = HashName(ControlWordTable[row].name, length) & (kHashSlots - 1);
+    while (index.slots[slot] != 0) slot = (slot + 1) & (kHashSlots - 1);
+    index.slots[slot] = static_cast<int16_t>(row + 1);
+  }
   return index;
 }
 
@@ -145,15 +165,15 @@ void PrepareKeywordIndex() { Index(); }
 int FindKeyword(const char* name, int length) {
   const KeywordIndex& index = Index();
   if (length <= 0) return index.entries[0].length == 0 ? index.entries[0].row : -1;
-  const FirstByteBucket& bucket = index.buckets[static_cast<uint8_t>(name[0])];
-  for (int position = bucket.begin; position < bucket.end; ++position) {
-    const IndexEntry& entry = index.entries[position];
-    if (entry.length == length &&
-        std::memcmp(ControlWordTable[entry.row].name, name, static_cast<size_t>(length)) == 0) {
-      return entry.row;
+  for (uint32_t slot = HashName(name, length) & (kHashSlots - 1);;
+       slot = (slot + 1) & (kHashSlots - 1)) {
+    const int row = index.slots[slot] - 1;
+    if (row < 0) return -1;
+    if (index.lengths[row] == length &&
+        std::memcmp(ControlWordTable[row].name, name, static_cast<size_t>(length)) == 0) {
+      return row;
     }
   }
-  return -1;
 }
 
 int KeywordIndexRow(int position) {

@@ -110,18 +110,6 @@ RtfReader::RtfReader(ByteSource& source)
       hexByteRow_(FindKeyword("'", 1)),
       unicodeRow_(FindKeyword("u", 1)) {}
 
-int RtfReader::ReadByte(uint8_t& out) {
-  if (pushBackCount_ > 0) {
-    out = pushBack_[--pushBackCount_];
-    lastFromSource_ = 0;
-    return 1;
-  }
-  if (!SourceGetByte(out)) return 0;
-  ++sourceTaken_;
-  lastFromSource_ = 1;
-  return 1;
-}
-
 void RtfReader::GiveBack(uint8_t byte) {
   // The source takes back the byte it delivered last; anything more waits here, read first.
   if (pushBackCount_ == 0 && lastFromSource_) {

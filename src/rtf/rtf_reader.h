@@ -179,7 +179,17 @@ class RtfReader final {
   };
 
   // Byte access through the reader's own push-back first.
-  int ReadByte(uint8_t& out);
+  int ReadByte(uint8_t& out) {
+    if (pushBackCount_ > 0) {
+      out = pushBack_[--pushBackCount_];
+      lastFromSource_ = 0;
+      return 1;
+    }
+    if (!SourceGetByte(out)) return 0;
+    ++sourceTaken_;
+    lastFromSource_ = 1;
+    return 1;
+  }
   void GiveBack(uint8_t byte);
   bool AtInputEnd() { return pushBackCount_ == 0 && SourceAtEnd(); }
   // The source's read and end test, inline when it is a memory source.

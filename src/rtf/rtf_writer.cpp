@@ -1,6 +1,7 @@
 #include "rtf/rtf_writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "rtf/windows_code_pages.h"
@@ -124,11 +125,27 @@ int RtfWriter::WriteSourceText(const RtfToken& token) {
 }
 
 int RtfWriter::WriteControlWord(const char* name, int nameLength, const char* paramText) {
-  Put('\\');
-  int accepted = PutText(name, nameLength);
-  if (paramText != nullptr) accepted = PutText(paramText, -1);
+  return WriteWord(name, nameLength, paramText, false);
+}
+
+int RtfWriter::WriteWord(const char* name, int nameLength, const char* paramText,
+                         bool delimited) {
+  // One write for the backslash, the name, the parameter and the delimiting space.
+  char text[1 + kTokenNameSize + kTokenParamSize + 1];
+  int length = 0;
+  text[length++] = '\\';
+  const int nameBytes = std::clamp(nameLength, 0, kTokenNameSize);
+  std::memcpy(text + length, name, static_cast<size_t>(nameBytes));
+  length += nameBytes;
+  if (paramText != nullptr) {
+    const size_t paramBytes = strnlen(paramText, kTokenParamSize);
+    std::memcpy(text + length, paramText, paramBytes);
+    length += static_cast<int>(paramBytes);
+  }
+  if (delimited) text[length++] = ' ';
+  const int accepted = PutText(text, length);
   lastKind_ = 2;
-  spaceWritten_ = 0;
+  spaceWritten_ = delimited ? 1 : 0;
   lastWordHasLetters_ = nameLength > 0 && IsAsciiLetter(static_cast<uint8_t>(name[0]));
   return ResultOfLastWrite(accepted);
 }
@@ -145,8 +162,8 @@ int RtfWriter::WriteToken(const RtfToken& token) {
       break;
     case TokenKind::ControlWord: {
       int nameLength = std::clamp(token.nameLength, 0, kTokenNameSize - 1);
-      result = WriteControlWord(token.name, nameLength, token.hasParam ? token.paramText : nullptr);
-      break;
+      return WriteWord(token.name, nameLength, token.hasParam ? token.paramText : nullptr,
+                       token.spaceDelimited != 0);
     }
     case TokenKind::GroupOpen:
     case TokenKind::GroupClose:

@@ -66,6 +66,8 @@ class RtfWriter final {
     if (fileSink_ != nullptr) return fileSink_->PutString(text, length);
     return sink_.PutString(text, length);
   }
+  // A control word, with its delimiting space where delimited.
+  int WriteWord(const char* name, int nameLength, const char* paramText, bool delimited);
   // Writes \'hh in lower case; the result of the last write.
   int PutHexEscape(uint8_t byte);
 
