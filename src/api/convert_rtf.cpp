@@ -1,6 +1,8 @@
 #include "api/convert_rtf.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "api/per_font_source.h"
 #include "api/rtf_text_source.h"
@@ -205,15 +207,33 @@ class Conversion final {
     const SpanConverter convert = SpanConverterFor(decoder, targetCodec_);
     if (convert == nullptr) return;
     const RunTransform transform(settings);
+    ByteTextTable* table = TableFor(decoder, settings);
     while (textSource_.AtBulkText() && reader_.BeginRawText(rawText_)) {
       EscapingSpanSink sink{text_, textSink_.rtfCharset};
-      convert(decoder, targetCodec_, rawText_, sink, text_ + kTextCapacity, transform);
+      if (table != nullptr) table->Convert(rawText_, sink, text_ + kTextCapacity);
+      // Where the table stopped short of the edge (a byte it cannot hold), and for other pairs.
+      if (rawText_.edge == 0) {
+        convert(decoder, targetCodec_, rawText_, sink, text_ + kTextCapacity, transform);
+      }
       const bool full = rawText_.edge == 0;
       reader_.EndRawText(rawText_);
       textSource_.RecordTaken(rawText_.reads, rawText_.previous, rawText_.last);
       writer_.WriteEscapedText(text_, static_cast<int>(sink.cursor - text_), sink.clearsSpace);
       if (!full) return;  // the run's text ends, or a character waits for the reader
     }
+  }
+
+  // The byte table of the document's own decoder, for text in a capitals font or not; null
+  // where the pair does not suit one.
+  ByteTextTable* TableFor(CharsetCodec& decoder, const CodecSettings& settings) {
+    if (&decoder != &sourceCodec_ || !ByteTextTable::Suits(decoder, targetCodec_)) return nullptr;
+    const int caps = settings.ToUpper != settings_.ToUpper;
+    // Without memory for it the text takes the general loop.
+    if (byteTables_[caps] == nullptr) {
+      byteTables_[caps].reset(new (std::nothrow) ByteTextTable(decoder, targetCodec_, settings,
+                                                               targetInfo_.fcharset));
+    }
+    return byteTables_[caps].get();
   }
 
   // Raw \bin data is copied as the bytes it is: escaping would change its length.
@@ -303,6 +323,7 @@ class Conversion final {
   static constexpr int kTextCapacity = 16 * 1024;
   RawTextInput rawText_;
   char text_[kTextCapacity];
+  std::unique_ptr<ByteTextTable> byteTables_[2];
 };
 
 int RunConversion(CharsetId source, int targetCharset, ByteSource& input, ByteSink& output,

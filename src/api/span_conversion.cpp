@@ -1,5 +1,10 @@
 #include "api/span_conversion.h"
 
+#include <cstring>
+
+#include "stream/byte_sink.h"
+#include "stream/mem_byte_source.h"
+
 
 namespace lorvex {
 
@@ -57,7 +62,76 @@ struct SpanLoops {
 using CommonSpanLoops =
     SpanLoops<SingleByteCodec, LetterMarkCodec, Ucs2Codec, Utf8Codec, UniCompCodec>;
 
+// An encoder's virtual writes into an EscapingSpanSink.
+class EscapingByteSink final : public ByteSink {
+ public:
+  explicit EscapingByteSink(EscapingSpanSink& sink) : sink_(sink) {}
+  int PutByte(int byte) override { return sink_.PutByte(byte); }
+  int PutUnit16(int unit) override { return sink_.PutUnit16(unit); }
+  int PutString(const char* text, int length) override {
+    for (int i = 0; length < 0 ? text[i] != '\0' : i < length; ++i) sink_.PutByte(text[i]);
+    return 1;
+  }
+  int IsGood() override { return 1; }
+  int Close() override { return 1; }
+
+ private:
+  EscapingSpanSink& sink_;
+};
+
 }  // namespace
+
+bool ByteTextTable::Suits(const CharsetCodec& decoder, const CharsetCodec& encoder) {
+  return KindOf<CharsetCodec, SingleByteCodec>(decoder) == 0 &&
+         KindOf<CharsetCodec, SingleByteCodec, LetterMarkCodec, Ucs2Codec, Utf8Codec>(encoder) < 4;
+}
+
+bool ByteTextTable::Find(uint8_t byte) {
+  Form& form = forms_[byte];
+  MemByteSource source(&byte, 1);
+  RepCode code = NoChar;
+  int consumed = 0;
+  decoder_.DecodeChar(source, code, consumed);
+  // Room for the longest character and the four bytes a form write may store past its end.
+  char text[EscapingSpanSink::kCharacterMargin + 4];
+  EscapingSpanSink sink{text, rtfCharset_};
+  if (code != NoChar) {
+    if (transform_.any) code = transform_.Apply(code);
+    EscapingByteSink bytes(sink);
+    int written = 0;
+    encoder_.EncodeChar(bytes, code, written);
+  }
+  const auto length = static_cast<size_t>(sink.cursor - text);
+  if (length > sizeof form.text) return false;
+  std::memcpy(form.text, text, length);
+  form.length = static_cast<uint8_t>(length);
+  form.clearsSpace = static_cast<uint8_t>(sink.clearsSpace);
+  form.known = 1;
+  return true;
+}
+
+void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const char* textLimit) {
+  RawTextInput in = input;
+  char* out = sink.cursor;
+  int clearsSpace = sink.clearsSpace;
+  const char* const outLimit = textLimit - sizeof(Form::text);
+  uint8_t byte = 0;
+  while (out <= outLimit) {
+    const RawTextInput::Place start = in.Here();
+    if (!in.GetByte(byte)) break;
+    const Form& form = forms_[byte];
+    if (!form.known && !Find(byte)) {
+      in.Return(start);  // left to the general loop
+      break;
+    }
+    std::memcpy(out, form.text, sizeof form.text);
+    out += form.length;
+    clearsSpace |= form.clearsSpace;
+  }
+  input = in;
+  sink.cursor = out;
+  sink.clearsSpace = clearsSpace;
+}
 
 SpanConverter SpanConverterFor(const CharsetCodec& decoder, const CharsetCodec& encoder) {
   return CommonSpanLoops::For(decoder, encoder);

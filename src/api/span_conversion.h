@@ -23,6 +23,38 @@ using SpanConverter = void (*)(CharsetCodec& decoder, CharsetCodec& encoder, Raw
 // The loop for the pair, or null when a codec's class has none.
 SpanConverter SpanConverterFor(const CharsetCodec& decoder, const CharsetCodec& encoder);
 
+// The RTF text that each byte of a charset of one byte per character converts to, found on first
+// use: where the decoder reads each byte alone and the encoder keeps no state, a byte converts
+// alike wherever it stands, so a run's text is a table look-up per byte.
+class ByteTextTable final {
+ public:
+  // The pair converts every byte alike wherever it stands.
+  static bool Suits(const CharsetCodec& decoder, const CharsetCodec& encoder);
+
+  ByteTextTable(CharsetCodec& decoder, CharsetCodec& encoder, const CodecSettings& settings,
+                int rtfCharset)
+      : decoder_(decoder), encoder_(encoder), transform_(settings), rtfCharset_(rtfCharset) {}
+
+  // Converts the input's text into the sink as ConvertSpan does, up to textLimit.
+  void Convert(RawTextInput& input, EscapingSpanSink& sink, const char* textLimit);
+
+ private:
+  struct Form {
+    char text[16];
+    uint8_t length;
+    uint8_t clearsSpace;
+    uint8_t known;  // converted already
+  };
+  // Converts the byte once; false when its text does not fit a form.
+  bool Find(uint8_t byte);
+
+  CharsetCodec& decoder_;
+  CharsetCodec& encoder_;
+  const RunTransform transform_;
+  const int rtfCharset_;
+  Form forms_[256] = {};
+};
+
 }  // namespace lorvex
 
 #endif  // LORVEX_API_SPAN_CONVERSION_H_

@@ -8,6 +8,13 @@
 #include <array>
 #include <cstdint>
 
+// The read is the body of the bulk loops, which compilers would otherwise call per byte.
+#if defined(__GNUC__) || defined(__clang__)
+#define LORVEX_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define LORVEX_ALWAYS_INLINE __forceinline
+#endif
+
 namespace lorvex {
 
 class RawTextInput final {
@@ -26,8 +33,26 @@ class RawTextInput final {
     reads = 0;
   }
 
-  int GetByte(uint8_t& out) {
-    const uint8_t* next = Parse(out);
+  LORVEX_ALWAYS_INLINE int GetByte(uint8_t& out) {
+    // Inline for the two forms of nearly every text byte: raw, and \'hh with two hex digits.
+    const uint8_t* next = nullptr;
+    const uint8_t* const q = cursor;
+    if (end_ - q >= 4) {
+      const uint8_t c = q[0];
+      if (kByteClass[c] == kText) {
+        out = c;
+        next = q + 1;
+      } else if (c == '\\' && q[1] == '\'' && escapes_) {
+        const int high = kHexValue[q[2]];
+        const int low = kHexValue[q[3]];
+        const auto value = static_cast<uint8_t>(high * 16 + low);
+        if ((high | low) >= 0 && kByteClass[value] != kBreak) {
+          out = value;
+          next = q + 4;
+        }
+      }
+    }
+    if (next == nullptr) next = Parse(out);
     if (next == nullptr) return 0;
     cursor = next;
     previous = last;
