@@ -29,7 +29,8 @@ std::string Reason(int error) { return std::strerror(error != 0 ? error : EIO); 
 }  // namespace
 
 InputFile::~InputFile() {
-  if (owned_ && file_ != nullptr) std::fclose(file_);
+  // The source gives the stream back what it read ahead, so the stream goes with it.
+  if (owned_) source_.Close();
 }
 
 bool InputFile::Open(const std::string& path, std::string& error) {
@@ -89,7 +90,7 @@ bool OutputTarget::Commit(std::string& error) {
     error = name + ": the console refused the text";
     return false;
   }
-  if (!sink_.IsGood()) {
+  if (!sink_.Flush()) {
     error = name + ": " + Reason(sink_.WriteErrno());
     Discard();
     return false;
@@ -111,6 +112,8 @@ bool OutputTarget::Commit(std::string& error) {
 
 void OutputTarget::Discard() {
   if (console_) consoleSink_.Close();
+  // Nothing buffered is left to reach the stream once it has been closed.
+  sink_.Flush();
   if (standard_) {
     std::fflush(stdout);
   } else {

@@ -52,6 +52,8 @@ int FileStreamConvertJob(StreamJob& job, FILE* inputFile, FILE* outputFile) {
   FileByteSink sink;
   sink.Attach(outputFile);
   int result = job.Run(source, sink);
+  // The caller's stream gets every byte written before it is given back.
+  sink.Flush();
   if (source.ReadFailed()) {
     errno = source.ReadErrno();
     return LORVEX_INPUT_UNREADABLE;

@@ -107,6 +107,7 @@ static_assert(sizeof(RtfReader::GroupState) <= 16, "the group state is kept smal
 RtfReader::RtfReader(ByteSource& source)
     : source_(source),
       memSource_(dynamic_cast<MemByteSource*>(&source)),
+      fileSource_(dynamic_cast<FileByteSource*>(&source)),
       hexByteRow_(FindKeyword("'", 1)),
       unicodeRow_(FindKeyword("u", 1)) {}
 

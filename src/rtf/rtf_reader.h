@@ -9,6 +9,7 @@
 #include "rtf/rtf_token.h"
 #include "rtf/raw_text_input.h"
 #include "stream/byte_source.h"
+#include "stream/file_byte_source.h"
 #include "stream/mem_byte_source.h"
 
 namespace lorvex {
@@ -192,9 +193,11 @@ class RtfReader final {
   }
   void GiveBack(uint8_t byte);
   bool AtInputEnd() { return pushBackCount_ == 0 && SourceAtEnd(); }
-  // The source's read and end test, inline when it is a memory source.
+  // The source's read and end test, inline when it is a memory or file source.
   int SourceGetByte(uint8_t& out) {
-    return memSource_ != nullptr ? memSource_->GetByte(out) : source_.GetByte(out);
+    if (memSource_ != nullptr) return memSource_->GetByte(out);
+    if (fileSource_ != nullptr) return fileSource_->GetByte(out);
+    return source_.GetByte(out);
   }
   int SourceAtEnd() { return memSource_ != nullptr ? memSource_->AtEnd() : source_.AtEnd(); }
   int64_t Position() const { return sourceTaken_ - pushBackCount_; }
@@ -222,7 +225,8 @@ class RtfReader final {
   int PopGroup();
 
   ByteSource& source_;
-  MemByteSource* const memSource_;  // the source, when it is a memory source; else null
+  MemByteSource* const memSource_;    // the source, when it is a memory source; else null
+  FileByteSource* const fileSource_;  // the source, when it is a file source; else null
   const int hexByteRow_;            // the control-word row of \'
   const int unicodeRow_;            // the control-word row of \u
   RtfToken token_;

@@ -1,13 +1,22 @@
-// ByteSource over a C stdio stream.
+// ByteSource over a C stdio stream, read in whole blocks into a buffer of its own.
 //
 // The end shows only once a read has found no byte (that read returns 0). A read error stops
-// reading the same way and is remembered (ReadFailed), so that it is never taken for the end.
-// Mark/Reset use the stream position where the stream can seek; on a stream that cannot (a
-// pipe) the bytes read since Mark are kept here, so that Reset returns to them: the lookahead
-// then ends once they have been read again, and the next Mark or that moment releases them.
+// reading the same way and is remembered (ReadFailed), so that it is never taken for the end;
+// the bytes read before the error are delivered first.
+// Mark/Reset: the bytes from the mark on stay in the buffer while they are few; on a stream that
+// can seek, Reset to a mark that has left the buffer moves the stream back. On a stream that
+// cannot (a pipe) every byte read since the mark is kept, so that Reset returns to them: the
+// lookahead then ends once they have been read again, and the next Mark or that moment releases
+// them.
+// The stream's position runs ahead of the bytes delivered by up to a block. When the source is
+// destroyed, an attached stream is left where the delivered bytes end: moved back over the
+// bytes read ahead where it can seek, else given them back with ungetc (glibc takes back any
+// number; a C library that takes back fewer keeps only those, and the rest are lost to the
+// stream's next reader).
 #ifndef LORVEX_STREAM_FILE_BYTE_SOURCE_H_
 #define LORVEX_STREAM_FILE_BYTE_SOURCE_H_
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +27,9 @@ namespace lorvex {
 
 class FileByteSource final : public ByteSource {
  public:
+  // Bytes asked of the stream at once.
+  static constexpr size_t kBlockSize = 64 * 1024;
+
   FileByteSource() = default;
   ~FileByteSource();
   FileByteSource(const FileByteSource&) = delete;
@@ -26,14 +38,27 @@ class FileByteSource final : public ByteSource {
   // Reads from the stream's current position; the stream stays the caller's.
   void Attach(FILE* stream);
 
-  int GetByte(uint8_t& out) override;
-  int PeekByte(uint8_t& out) override;
+  // The reads are defined here so that a caller that knows the class can inline them.
+  int GetByte(uint8_t& out) override {
+    if (cursor_ != end_) {
+      out = *cursor_++;
+      return 1;
+    }
+    return GetByteFromFile(out);
+  }
+  int PeekByte(uint8_t& out) override {
+    if (cursor_ != end_) {
+      out = *cursor_;
+      return 1;
+    }
+    return PeekByteFromFile(out);
+  }
   int UngetByte(int byte) override;
   int GetUnit16(uint16_t& out) override;
   int PeekUnit16(uint16_t& out) override;
   int Mark() override;
   int Reset() override;
-  int AtEnd() override;
+  int AtEnd() override { return atEnd_; }
   int Close() override;
 
   // 1 when reading stopped on an error rather than at the end of the input.
@@ -41,36 +66,59 @@ class FileByteSource final : public ByteSource {
   // The errno of that error (0 when unknown).
   int ReadErrno() const { return readErrno_; }
 
+  // The next byte to be delivered, for a reader that takes bytes in bulk.
+  const uint8_t* Cursor() const { return cursor_; }
+  // Bytes from Cursor() on that are delivered without reading the stream; 0 when none.
+  int Buffered() const {
+    const ptrdiff_t n = end_ - cursor_;
+    return n > INT_MAX ? INT_MAX : static_cast<int>(n);
+  }
+  // Counts n bytes from Cursor() as delivered, as n reads would. Requires: n <= Buffered().
+  void Skip(int n) { cursor_ += n; }
+
  private:
   enum class Seek { Unknown, Yes, No };
 
-  int ReadByte(uint8_t& out);
-  int ReadFromFile(uint8_t& out);
-  int InsertFront(uint8_t byte);
+  // The reads once the buffer is used up.
+  int GetByteFromFile(uint8_t& out);
+  int PeekByteFromFile(uint8_t& out);
+  // Reads the next block after what the buffer must keep; 1 when bytes are then buffered.
+  int Fill();
+  // Grows the buffer to hold at least size bytes, keeping its content. 0 when it cannot.
   int Reserve(size_t size);
   void DropMark();
   void Fail(int errorNumber);
+  // Leaves the caller's stream where the delivered bytes end.
+  void GiveBackReadAhead();
 
   FILE* file_ = nullptr;
   int owns_ = 1;
-  int markValid_ = 0;
-  long markPos_ = 0;
-  Seek seekable_ = Seek::Unknown;
 
-  // Bytes delivered before the file is read again: pushed-back bytes and, after a Mark on a
-  // stream that cannot seek, every byte read since the mark. [pos_, size_) is still to come.
+  // [cursor_, end_) is still to be delivered. Before it lie bytes already delivered: from the
+  // mark on, those that Reset returns to.
+  uint8_t* cursor_ = nullptr;
+  uint8_t* end_ = nullptr;
   uint8_t* buffer_ = nullptr;
   size_t capacity_ = 0;
-  size_t size_ = 0;
-  size_t pos_ = 0;
-  size_t markIndex_ = 0;  // where Reset returns to in buffer_
-  int recording_ = 0;     // bytes read from the file are appended to buffer_
-  int replayed_ = 0;      // Reset came since the mark: the mark ends when the replay is read
+  int atEnd_ = 0;  // a read found no byte; UngetByte and Reset clear it
 
-  int atEnd_ = 0;      // a read found no byte; UngetByte and Reset clear it
-  int fileEnded_ = 0;  // the stream gave its end or an error: it is not read again
+  int markValid_ = 0;
+  int markHeld_ = 0;       // the bytes from the mark on are in the buffer, from markOffset_
+  size_t markOffset_ = 0;  // where Reset returns to in buffer_
+  int replayed_ = 0;       // a stream that cannot seek: Reset came since the mark
+  Seek seekable_ = Seek::Unknown;
+  int64_t markPos_ = 0;  // the stream position of the mark (a stream that can seek)
+  int64_t endPos_ = 0;   // the stream position of end_, known from the first Mark on
+
+  int fileEnded_ = 0;     // the stream gave its end or an error: it is not read again
+  int errorPending_ = 0;  // an error came with the last block: reported once it is read
+  int pendingErrno_ = 0;
   int readFailed_ = 0;
   int readErrno_ = 0;
+
+  // The buffer when a block cannot be allocated.
+  static constexpr size_t kSmallBlockSize = 256;
+  uint8_t smallBlock_[kSmallBlockSize];
 };
 
 }  // namespace lorvex

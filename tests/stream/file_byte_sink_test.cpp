@@ -28,15 +28,19 @@ TEST(FileByteSinkTest, WritesBytesUnitsLowByteFirstAndStrings) {
   EXPECT_EQ(sink.PutString("d\0e!", 3), 1);
   EXPECT_EQ(sink.PutString("", 0), 1);
   EXPECT_EQ(sink.IsGood(), 1);
+  EXPECT_EQ(sink.Flush(), 1);
   EXPECT_EQ(Contents(file), std::string("A\xA3\x1E"
                                         "bcd\0e",
                                         8));
   std::fclose(file);
 }
 
-TEST(FileByteSinkTest, FailedWriteIsStickyAndWithoutStreamEverythingIsRefused) {
+TEST(FileByteSinkTest, RefusedFlushIsStickyAndWithoutStreamEverythingIsRefused) {
   FileByteSink unattached;
   EXPECT_EQ(unattached.PutByte('a'), 0);
+  EXPECT_EQ(unattached.PutString("a", 1), 0);
+  EXPECT_EQ(unattached.Room(), 0);
+  EXPECT_EQ(unattached.Flush(), 0);
   EXPECT_EQ(unattached.IsGood(), 0);
 
 #if defined(__linux__)
@@ -45,13 +49,20 @@ TEST(FileByteSinkTest, FailedWriteIsStickyAndWithoutStreamEverythingIsRefused) {
   std::setvbuf(full, nullptr, _IONBF, 0);
   FileByteSink sink;
   sink.Attach(full);
-  EXPECT_EQ(sink.PutByte('a'), 0);
+  // The byte waits in the sink's buffer: the device refuses it only at the flush.
+  EXPECT_EQ(sink.PutByte('a'), 1);
+  EXPECT_EQ(sink.IsGood(), 1);
+  EXPECT_EQ(sink.Flush(), 0);
   EXPECT_EQ(sink.WriteErrno(), ENOSPC);
+  EXPECT_EQ(sink.IsGood(), 0);
+  EXPECT_EQ(sink.Room(), 0);
+  EXPECT_EQ(sink.PutByte('a'), 0);
   EXPECT_EQ(sink.PutString("bc", -1), 0);
   EXPECT_EQ(sink.PutString("bc", 2), 0);
   EXPECT_EQ(sink.PutUnit16(0x41), 0);
+  EXPECT_EQ(sink.Flush(), 0);
   EXPECT_EQ(sink.IsGood(), 0);
-  std::fclose(full);
+  EXPECT_EQ(sink.Close(), 0);
 #endif
 }
 
