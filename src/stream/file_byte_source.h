@@ -35,7 +35,8 @@ class FileByteSource final : public ByteSource {
   FileByteSource(const FileByteSource&) = delete;
   FileByteSource& operator=(const FileByteSource&) = delete;
 
-  // Reads from the stream's current position; the stream stays the caller's.
+  // Reads from the stream's current position; the stream stays the caller's, and open until
+  // the source is destroyed (which puts the stream's position right) or closed.
   void Attach(FILE* stream);
 
   // The reads are defined here so that a caller that knows the class can inline them.

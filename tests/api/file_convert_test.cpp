@@ -395,6 +395,53 @@ TEST_F(FileConvertTest, FilesConvertToTheSameBytesAsMemory) {
   EXPECT_GT(examples, 0);
 }
 
+// The stream's contents from its start.
+std::string StreamContents(FILE* file) {
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  return text;
+}
+
+TEST_F(FileConvertTest, DocumentsOfManyBlocksConvertThroughFilesAsInMemory) {
+  InitLorvex();
+  // Two legacy fonts, marks joined across formatting, and \bin data, in a document far larger
+  // than the file streams' blocks: detection reads it all before going back to its start.
+  std::string document = "{\\rtf1\\ansi{\\fonttbl{\\f0 .VnTime;}{\\f1 VNI-Times;}}";
+  for (int i = 0; i < 6000; ++i) {
+    document += "\\f0 c\\'e9ng h\\'dfa{\\b x}\\par\\f1 Vi\\'ea{\\i \\'f5}t ";
+    if (i % 1000 == 999) document += "{\\*\\blob\\bin4 {}\\}";
+  }
+  document += "}";
+  ASSERT_GT(document.size(), size_t{4} * 64 * 1024);
+  Write("in.rtf", document);
+  const int kPairs[][2] = {{LORVEX_AUTO, LORVEX_UNICODE},
+                           {LORVEX_VNI, LORVEX_UTF8},
+                           {LORVEX_TCVN3, LORVEX_VIQR}};
+  for (const auto& pair : kPairs) {
+    SCOPED_TRACE(std::to_string(pair[0]) + " -> " + std::to_string(pair[1]));
+    int memResult = 0;
+    const std::string want = MemConvert(pair[0], pair[1], document, 0, memResult);
+    ASSERT_EQ(memResult, LORVEX_OK);
+    EXPECT_EQ(RtfFileConvert(pair[0], pair[1], PathOf("in.rtf").c_str(), PathOf("out.rtf").c_str(),
+                             0),
+              LORVEX_OK);
+    EXPECT_TRUE(Read("out.rtf") == want);
+
+    FILE* input = std::fopen(PathOf("in.rtf").c_str(), "rb");
+    FILE* output = std::tmpfile();
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(RtfFileStreamConvert(pair[0], pair[1], input, output, 0), LORVEX_OK);
+    EXPECT_EQ(std::fgetc(input), EOF);
+    EXPECT_TRUE(StreamContents(output) == want);
+    std::fclose(input);
+    std::fclose(output);
+  }
+}
+
 TEST_F(FileConvertTest, PipedDocumentConvertsAsTheSameFileWithMarksJoined) {
 #if defined(_WIN32)
   GTEST_SKIP() << "needs POSIX files, pipes, links or processes";
