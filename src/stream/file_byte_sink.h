@@ -67,7 +67,8 @@ class FileByteSink final : public ByteSink {
   void Wrote(int n) { cursor_ += n; }
 
  private:
-  int PutByteAfterFlush(int byte);
+  // Out of line, so that the inline writes' callers stay small.
+  [[gnu::noinline]] int PutByteAfterFlush(int byte);
   // Makes the sink failed with the errno of the refused write; returns 0.
   int Failed();
 

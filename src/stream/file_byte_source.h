@@ -80,9 +80,10 @@ class FileByteSource final : public ByteSource {
  private:
   enum class Seek { Unknown, Yes, No };
 
-  // The reads once the buffer is used up.
-  int GetByteFromFile(uint8_t& out);
-  int PeekByteFromFile(uint8_t& out);
+  // The reads once the buffer is used up, kept out of line so that the inline reads' callers
+  // stay as small as with a memory source.
+  [[gnu::noinline]] int GetByteFromFile(uint8_t& out);
+  [[gnu::noinline]] int PeekByteFromFile(uint8_t& out);
   // Reads the next block after what the buffer must keep; 1 when bytes are then buffered.
   int Fill();
   // Grows the buffer to hold at least size bytes, keeping its content. 0 when it cannot.
