@@ -227,8 +227,8 @@ class RtfReader final {
   ByteSource& source_;
   MemByteSource* const memSource_;    // the source, when it is a memory source; else null
   FileByteSource* const fileSource_;  // the source, when it is a file source; else null
-  const int hexByteRow_;            // the control-word row of \'
-  const int unicodeRow_;            // the control-word row of \u
+  const int hexByteRow_;              // the control-word row of \'
+  const int unicodeRow_;              // the control-word row of \u
   RtfToken token_;
   GroupState group_;
   GroupStack<GroupState> groups_;

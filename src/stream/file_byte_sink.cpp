@@ -44,9 +44,7 @@ int FileByteSink::Flush() {
   return 1;
 }
 
-int FileByteSink::PutByteAfterFlush(int byte) {
-  return Flush() && PutByte(byte);
-}
+int FileByteSink::PutByteAfterFlush(int byte) { return Flush() && PutByte(byte); }
 
 int FileByteSink::PutString(const char* text, int length) {
   if (failed_) return 0;

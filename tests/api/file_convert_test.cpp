@@ -417,17 +417,16 @@ TEST_F(FileConvertTest, DocumentsOfManyBlocksConvertThroughFilesAsInMemory) {
   document += "}";
   ASSERT_GT(document.size(), size_t{4} * 64 * 1024);
   Write("in.rtf", document);
-  const int kPairs[][2] = {{LORVEX_AUTO, LORVEX_UNICODE},
-                           {LORVEX_VNI, LORVEX_UTF8},
-                           {LORVEX_TCVN3, LORVEX_VIQR}};
+  const int kPairs[][2] = {
+      {LORVEX_AUTO, LORVEX_UNICODE}, {LORVEX_VNI, LORVEX_UTF8}, {LORVEX_TCVN3, LORVEX_VIQR}};
   for (const auto& pair : kPairs) {
     SCOPED_TRACE(std::to_string(pair[0]) + " -> " + std::to_string(pair[1]));
     int memResult = 0;
     const std::string want = MemConvert(pair[0], pair[1], document, 0, memResult);
     ASSERT_EQ(memResult, LORVEX_OK);
-    EXPECT_EQ(RtfFileConvert(pair[0], pair[1], PathOf("in.rtf").c_str(), PathOf("out.rtf").c_str(),
-                             0),
-              LORVEX_OK);
+    EXPECT_EQ(
+        RtfFileConvert(pair[0], pair[1], PathOf("in.rtf").c_str(), PathOf("out.rtf").c_str(), 0),
+        LORVEX_OK);
     EXPECT_TRUE(Read("out.rtf") == want);
 
     FILE* input = std::fopen(PathOf("in.rtf").c_str(), "rb");

@@ -348,11 +348,10 @@ TEST(FileByteSourceTest, ReadsAcrossBlocksAsThePlainModelAndThePipeAsTheFile) {
       {"unget_of_the_last_byte_of_a_block", data, Gets(kBlock) + "ugp" + Gets(3) + "a"},
       {"short_lookahead_over_the_block_end", data,
        Gets(kBlock - 3) + "m" + Gets(6) + "r" + Gets(4) + "r" + Gets(8) + "a"},
-      {"lookahead_of_more_than_a_block", data, Gets(10) + "m" + Gets(kBlock + 500) + "r" +
-                                                   Gets(kBlock + 600) + "m" + Gets(70) + "r" + "a"},
+      {"lookahead_of_more_than_a_block", data,
+       Gets(10) + "m" + Gets(kBlock + 500) + "r" + Gets(kBlock + 600) + "m" + Gets(70) + "r" + "a"},
       {"mark_at_a_block_start", data, Gets(kBlock) + "m" + Gets(kBlock) + "r" + Gets(4) + "a"},
-      {"unget_at_the_mark_over_a_block_end", data,
-       Gets(kBlock - 1) + "mgugugr" + Gets(3) + "a"},
+      {"unget_at_the_mark_over_a_block_end", data, Gets(kBlock - 1) + "mgugugr" + Gets(3) + "a"},
       {"lookahead_to_the_end_of_a_long_input", data,
        Gets(2 * kBlock + 5) + "m" + Gets(kBlock + 200) + "er" + "egggea"},
   };
@@ -364,10 +363,9 @@ TEST(FileByteSourceTest, ReadsAcrossBlocksAsThePlainModelAndThePipeAsTheFile) {
       FileByteSource fromFile;
       fromFile.Attach(file);
       const std::string got = RunScript(fromFile, c.script);
-      EXPECT_TRUE(got == want) << "first difference at "
-                               << std::mismatch(got.begin(), got.end(), want.begin(), want.end())
-                                          .first -
-                                      got.begin();
+      EXPECT_TRUE(got == want)
+          << "first difference at "
+          << std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin();
     }
     std::fclose(file);
 
