@@ -5,6 +5,7 @@
 #include "font/font_map.h"
 #include "lorvex.h"
 #include "platform/code_page.h"
+#include "rtf/raw_text_input.h"
 #include "rtf/rtf_reader.h"
 #include "rtf/windows_code_pages.h"
 #include "stream/mem_byte_sink.h"
@@ -110,13 +111,7 @@ class TextWriter<MemByteSink, kWide> final {
       cursor_ += kSize;
       return;
     }
-    Finish();
-    if (kWide) {
-      sink_.PutUnit16(value);
-    } else {
-      sink_.PutByte(value);
-    }
-    Load();
+    PutBeyondRoom(value);
   }
   void Finish() {
     sink_.Wrote(static_cast<int>(cursor_ - start_));
@@ -125,6 +120,16 @@ class TextWriter<MemByteSink, kWide> final {
 
  private:
   static constexpr int kSize = kWide ? 2 : 1;
+  // The sink counts what does not fit.
+  void PutBeyondRoom(int value) {
+    Finish();
+    if (kWide) {
+      sink_.PutUnit16(value);
+    } else {
+      sink_.PutByte(value);
+    }
+    Load();
+  }
   void Load() {
     start_ = cursor_ = sink_.Cursor();
     end_ = cursor_ + sink_.Room();
@@ -136,6 +141,18 @@ class TextWriter<MemByteSink, kWide> final {
   uint8_t* end_;
 };
 
+// The character a text token of the body stands for, as a unit or a byte.
+template <bool kWide>
+int TokenValue(const RtfReader& reader) {
+  const RtfToken& token = reader.token();
+  if (kWide) {
+    return (token.isUnicode || token.unit < 0x80)
+               ? token.unit
+               : HighByteToUnit(reader.codePage(), static_cast<uint8_t>(token.unit));
+  }
+  return (token.isUnicode && token.unit >= 256) ? token.byteValue : (token.unit & 0xFF);
+}
+
 template <class Sink, bool kWide>
 void ExtractWith(RtfReader& reader, Sink& sink) {
   TextWriter<Sink, kWide> output(sink);
@@ -143,27 +160,34 @@ void ExtractWith(RtfReader& reader, Sink& sink) {
   // extracted.
   int depth = 0;
   ScriptFontNames scriptFonts;
+  RawTextInput rawText;
   int headerDepth = 0;              // the depth of the open header or footer group, 0 outside one
   int lastValue = kCarriageReturn;  // the last character written; the text starts a line
-  for (reader.NextToken();; reader.NextToken()) {
+  auto put = [&output, &lastValue](int value) {
+    output.Put(value);
+    if (value == kCarriageReturn) output.Put(kLineFeed);
+    lastValue = value;
+  };
+  reader.NextToken();
+  for (;;) {
     const RtfToken& token = reader.token();
     if (token.kind == TokenKind::Text) {
       const RtfDestination destination = reader.destination();
       if (destination == RtfDestination::Normal && !reader.inBinary()) {
-        int value;
-        if (kWide) {
-          value = (token.isUnicode || token.unit < 0x80)
-                      ? token.unit
-                      : HighByteToUnit(reader.codePage(), static_cast<uint8_t>(token.unit));
-        } else {
-          value = (token.isUnicode && token.unit >= 256) ? token.byteValue : (token.unit & 0xFF);
+        if (reader.BeginRawText(rawText)) {
+          // This token's byte and the text bytes of code page 1252 after it, read in bulk.
+          uint8_t byte;
+          while (rawText.GetByte(byte)) put(kWide && byte >= 0x80 ? Cp1252High[byte - 0x80] : byte);
+          if (rawText.reads > 0) {
+            reader.EndRawText(rawText);  // reads the token after them
+            continue;
+          }
         }
-        output.Put(value);
-        if (value == kCarriageReturn) output.Put(kLineFeed);
-        lastValue = value;
+        put(TokenValue<kWide>(reader));
       } else if (destination == RtfDestination::FontEntry) {
         scriptFonts.See(reader);
       }
+      reader.NextToken();
       continue;
     }
     // Only a group or a font word allocates, so a text token never comes with a failure.
@@ -183,6 +207,7 @@ void ExtractWith(RtfReader& reader, Sink& sink) {
                IsHeaderOrFooter(token)) {
       headerDepth = depth;
     }
+    reader.NextToken();
   }
   output.Finish();
 }
