@@ -74,6 +74,49 @@ TEST(MemoryStreamDifferentialTest, ExtractionWritesAsThroughOtherStreams) {
   }
 }
 
+// Text that ends, or changes kind, at every place a bulk read of it must stop.
+const char* const kTextEdges[] = {
+    "abc\\'e9d\\'80ef",
+    "a\r\nb\rc\nd\r\n",
+    "a\\'0d\\'0ab\\'0D",
+    "a\\'zzb\\'4}c\\'",
+    "ab{c}d{}e",
+    "ab\\par cd\\par\r\nef\\line g",
+    "ab\\u7879?cd\\u7880\\'3fe\\'e9\\u7881 f",
+    "\\b ab\\b0\r\ncd\\i\nef",
+    "\\tab x\\emdash y\\~z\\-w\\\\v\\{u",
+    "{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset163 B;}{\\f2\\fcharset2 Symbol;}"
+    "{\\f3\\fcharset238 C;}}\\f0 a\\'e2b\\f1 c\\'e2d\\f2 e\\'b7f\\f3 g\\'8ah\\plain i\\'e2",
+    "{\\ansicpg932 \\'83\\'5cab\\'83\\\\c}d\\'83",
+    "ab\\bin3 c}\\de\\bin1 \\'e9",
+    "{\\*\\foo ab\\'e9}cd{\\pict 0a1b\r\n2c}e{\\info{\\title T\\'e9}}f",
+    "{\\header ab}cd{\\footer e\\'e9}{\\header }g",
+    "\\ansicpg1258 a\\'d2b{\\ansicpg1252 c\\'d2}d\\'d2",
+    "a\\'00b\\'ffc",
+};
+
+TEST(MemoryStreamDifferentialTest, ExtractionAtTextEdgesWritesAsThroughOtherStreams) {
+  for (const char* edge : kTextEdges) {
+    const std::string rtf = std::string("{\\rtf1 ") + edge + "}";
+    // Every cut of the document, so that the input ends inside each form as well.
+    for (size_t length = 0; length <= rtf.size(); ++length) {
+      const Bytes input = BytesOf(rtf.substr(0, length));
+      for (int wide = 0; wide < 2; ++wide) {
+        SCOPED_TRACE(rtf.substr(0, length) + (wide ? " to units" : " to bytes"));
+        VectorByteSource general(input);
+        VectorByteSink generalSink;
+        const int want = ExtractText(general, generalSink, wide);
+        const MemoryRun run = RunIntoMemory(
+            input, static_cast<int>(input.size()) * 4 + 16,
+            [wide](ByteSource& source, ByteSink& sink) { return ExtractText(source, sink, wide); });
+        ASSERT_EQ(run.result, want);
+        ASSERT_EQ(Bytes(run.stored.begin(), run.stored.begin() + run.requiredSize),
+                  generalSink.bytes());
+      }
+    }
+  }
+}
+
 TEST(MemoryStreamDifferentialTest, ConversionWritesAsThroughOtherStreams) {
   for (const auto& document : CorpusWithUnicodeForms()) {
     const Bytes input = BytesOf(document.bytes);
