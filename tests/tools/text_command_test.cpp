@@ -51,6 +51,32 @@ class TextCommandTest : public ::testing::Test {
     return {ExitCode(status), ReadFile(Path("out")), ReadFile(Path("err"))};
   }
 
+  // A command line, its standard input, and what it should write and exit with.
+  struct Case {
+    const char* name;
+    const char* arguments;
+    std::string input;
+    std::string out;
+    std::string err;  // not compared for bad arguments (exit code 2)
+    int exitCode;
+  };
+  template <size_t kCount>
+  void RunCases(const Case (&cases)[kCount]) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const CliResult result = Run(std::string("text ") + c.arguments, c.input);
+      EXPECT_EQ(result.exitCode, c.exitCode);
+      if (c.out.size() < 1000) {
+        EXPECT_EQ(result.out, c.out);
+      } else {
+        EXPECT_TRUE(result.out == c.out) << result.out.size() << " bytes, want " << c.out.size();
+      }
+      if (c.exitCode != 2) {
+        EXPECT_EQ(result.err, c.err);
+      }
+    }
+  }
+
   std::string dir_;
 };
 
@@ -82,14 +108,6 @@ TEST_F(TextCommandTest, ConvertsBetweenCharsets) {
 
 // What a user types, what comes out, what is said on stderr, and the exit code.
 TEST_F(TextCommandTest, ConvertsAndReportsAsIconvDoes) {
-  struct Case {
-    const char* name;
-    const char* arguments;
-    std::string input;
-    std::string out;
-    std::string err;
-    int exitCode;
-  };
   const std::string utf16Emoji("=\xD8\x00\xDE", 4);
   const Case kCases[] = {
       {"short_options", "-f utf-8 -t VISCII", "Vi\xE1\xBB\x87t", "Vi\xAEt", "", 0},
@@ -142,15 +160,7 @@ TEST_F(TextCommandTest, ConvertsAndReportsAsIconvDoes) {
       {"flag_with_value", "--nfc=1 -f utf-8 -t utf-8", "a", "", "", 2},
       {"double_dash_ends_options", "-f utf-8 -t utf-8 -- -", "x", "x", "", 0},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const CliResult result = Run(std::string("text ") + c.arguments, c.input);
-    EXPECT_EQ(result.exitCode, c.exitCode);
-    EXPECT_EQ(result.out, c.out);
-    if (c.exitCode != 2) {
-      EXPECT_EQ(result.err, c.err);
-    }
-  }
+  RunCases(kCases);
 }
 
 std::string Repeated(const std::string& text, size_t times) {
@@ -162,14 +172,6 @@ std::string Repeated(const std::string& text, size_t times) {
 // Inputs of several blocks: what lies past the first block, or across the edge of one, is
 // converted, reported and placed as in a short input.
 TEST_F(TextCommandTest, ConvertsAndReportsPastTheFirstBlocks) {
-  struct Case {
-    const char* name;
-    const char* arguments;
-    std::string input;
-    std::string out;
-    std::string err;
-    int exitCode;
-  };
   const std::string lines = Repeated("m\xE1\xBB\x99t\n", 30000);  // 180000 bytes, 30000 lines
   const std::string vniLines = Repeated("mo\xE4t\n", 30000);
   const std::string a64k(65534, 'a');
@@ -189,13 +191,7 @@ TEST_F(TextCommandTest, ConvertsAndReportsPastTheFirstBlocks) {
        "with byte 0xE1)\n",
        1},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const CliResult result = Run(std::string("text ") + c.arguments, c.input);
-    EXPECT_EQ(result.exitCode, c.exitCode);
-    EXPECT_TRUE(result.out == c.out) << result.out.size() << " bytes out, want " << c.out.size();
-    EXPECT_EQ(result.err, c.err);
-  }
+  RunCases(kCases);
 }
 
 TEST_F(TextCommandTest, ConcatenatesSeveralInputsAndNamesTheFileOfAProblem) {
