@@ -244,6 +244,20 @@ TEST_F(TextCommandTest, NamesListedAsSharedWithIconvConvertAsIconvDoes) {
   EXPECT_GT(checked, 0) << "the listing names no shared name";
 }
 
+// A directory opens but cannot be read: it is reported, the other inputs are still converted,
+// and the exit code says that one failed.
+TEST_F(TextCommandTest, ReportsAnInputThatCannotBeReadAndGoesOn) {
+  WriteFile(Path("one.txt"), "m\xE1\xBB\x99t\n");
+  for (const char* to : {"VNI", "NCR-DEC"}) {
+    SCOPED_TRACE(to);
+    const CliResult result =
+        Run(std::string("text -f utf-8 -t ") + to + " " + dir_ + " " + Path("one.txt"));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, std::string(to) == "VNI" ? "mo\xE4t\n" : "m&#7897;t\n");
+    EXPECT_EQ(result.err.rfind("lorvex: " + dir_ + ": ", 0), 0u) << result.err;
+  }
+}
+
 TEST_F(TextCommandTest, ReadsAFileAndWritesTheOutputFile) {
   WriteFile(Path("text.txt"), "đ");
   const CliResult result =
