@@ -87,15 +87,14 @@ struct FusedSpan<SingleByteCodec, Ucs2Codec> {
   const uint16_t* const units;
 };
 
-// What a UTF-8 lead byte says: the payload bits it gives (placed as in a three-byte form), the
-// top bits that the continuation bytes of a little-endian word of the form must have (all bits
-// for a byte that leads no form the loops take: a stray continuation byte, the lead of a
-// four-byte form or beyond), the form's length and the shift that drops the bytes after it.
+// What a UTF-8 lead byte says: the top bits that the continuation bytes of a little-endian word
+// of its form must have (all bits for a byte that leads no form the loops take: a stray
+// continuation byte, the lead of a four-byte form or beyond), the unit bits it gives, and the
+// shift that drops the continuation bits of the bytes after its form.
 struct Utf8Lead {
-  uint32_t bits;
   uint32_t tops;
-  uint32_t length;
-  uint32_t shift;
+  uint16_t bits;
+  uint8_t shift;
 };
 
 struct Utf8LeadTable {
@@ -107,13 +106,13 @@ constexpr Utf8LeadTable MakeUtf8Leads() {
   for (uint32_t b = 0; b < 256; ++b) {
     Utf8Lead& lead = table.leads[b];
     if (b < 0x80) {
-      lead = {b << 12, 0, 1, 12};
+      lead = {0, static_cast<uint16_t>(b), 12};
     } else if (b >= 0xC0 && b < 0xE0) {
-      lead = {(b & 0x1F) << 12, 0xC000, 2, 6};
+      lead = {0xC000, static_cast<uint16_t>((b & 0x1F) << 6), 6};
     } else if (b >= 0xE0 && b < 0xF0) {
-      lead = {(b & 0x0F) << 12, 0xC0C000, 3, 0};
+      lead = {0xC0C000, static_cast<uint16_t>((b & 0x0F) << 12), 0};
     } else {
-      lead = {0, 0xFFFFFFFF, 1, 0};
+      lead = {0xFFFFFFFF, 0, 0};
     }
   }
   return table;
@@ -132,16 +131,72 @@ inline uint32_t LoadLittle32(const uint8_t* p) {
 #endif
 }
 
-// The unit of the UTF-8 character at p as Utf8Codec reads it, and its length; false for what
-// the general step must take: a stray continuation byte, the lead of a four-byte form or beyond,
-// a lead without all its continuation bytes. Without branches on the lengths, which text mixes
-// unpredictably. Reads four bytes.
-inline bool Utf8UnitAt(const uint8_t* p, uint32_t& unit, uint32_t& length) {
-  const uint32_t word = LoadLittle32(p);
+// The unit of the UTF-8 character in the low bytes of word (little-endian) as Utf8Codec reads
+// it; false for what the general step must take: a stray continuation byte, the lead of a
+// four-byte form or beyond, a lead without all its continuation bytes. Without branches on the
+// lengths, which text mixes unpredictably.
+inline bool Utf8UnitOf(uint32_t word, uint32_t& unit) {
   const Utf8Lead& lead = kUtf8Leads.leads[word & 0xFF];
-  unit = (lead.bits | ((word >> 2) & 0xFC0u) | ((word >> 16) & 0x3Fu)) >> lead.shift;
-  length = lead.length;
+  // The six low bits of the next two bytes side by side in bits 20-31 by one multiplication:
+  // the other products fall below bit 20 or beyond bit 31, and none of them overlap.
+  const uint32_t continuation = ((word & 0x3F3F00u) * 0x40010u) >> 20;
+  unit = lead.bits | (continuation >> lead.shift);
   return ((word ^ 0x808000u) & lead.tops) == 0;
+}
+
+// Bytes p[0..7] as one little-endian value.
+inline uint64_t LoadLittle64(const uint8_t* p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+#else
+  return LoadLittle32(p) | (uint64_t{LoadLittle32(p + 4)} << 32);
+#endif
+}
+
+// The length of the form a lead byte starts, from its high four bits in a constant: the next
+// character's bytes wait for it, so no table load, and no comparisons, which compilers turn into
+// a branch. 2 for 0xC-0xD, 3 for 0xE, 1 for the rest.
+inline uint32_t Utf8Length(uint32_t lead) {
+  return static_cast<uint32_t>(0x1322111111111111ull >> ((lead >> 4) * 4)) & 0xF;
+}
+
+// The characters of UTF-8 text from in that start before end, each unit given to put(unit),
+// until one the general step must take. Two characters from each 8-byte load, the second found
+// by shifting the word: finding where a character starts then waits for no load.
+template <class Put>
+void RunUtf8Units(const uint8_t*& in, const uint8_t* end, Put&& put) {
+  const uint8_t* p = in;
+  for (; end - p >= 4;) {
+    const uint64_t word = LoadLittle64(p);
+    const uint32_t first = static_cast<uint32_t>(word);
+    const uint32_t firstLength = Utf8Length(first & 0xFF);
+    const uint32_t second = static_cast<uint32_t>(word >> (8 * firstLength));
+    uint32_t firstUnit = 0;
+    uint32_t secondUnit = 0;
+    const bool firstOk = Utf8UnitOf(first, firstUnit);
+    const bool secondOk = Utf8UnitOf(second, secondUnit);
+    if (!(firstOk && secondOk)) {
+      if (firstOk) {
+        put(firstUnit);
+        p += firstLength;
+      }
+      in = p;
+      return;
+    }
+    put(firstUnit);
+    put(secondUnit);
+    p += firstLength + Utf8Length(second & 0xFF);
+  }
+  while (p < end) {
+    uint32_t unit = 0;
+    const uint32_t word = LoadLittle32(p);
+    if (!Utf8UnitOf(word, unit)) break;
+    put(unit);
+    p += Utf8Length(word & 0xFF);
+  }
+  in = p;
 }
 
 // UTF-8 to UNICODE of the same units: each unit as it is.
@@ -154,18 +209,12 @@ struct FusedSpan<Utf8Codec, Ucs2Codec> {
       : on(decoder.Units() == encoder.Units()) {}
   bool On() const { return on; }
   void Run(const uint8_t*& in, const uint8_t* end, uint8_t*& out) const {
-    const uint8_t* p = in;
     uint8_t* o = out;
-    while (p < end) {
-      uint32_t unit = 0;
-      uint32_t length = 0;
-      if (!Utf8UnitAt(p, unit, length)) break;
-      p += length;
+    RunUtf8Units(in, end, [&o](uint32_t unit) {
       o[0] = static_cast<uint8_t>(unit);
       o[1] = static_cast<uint8_t>(unit >> 8);
       o += 2;
-    }
-    in = p;
+    });
     out = o;
   }
   const bool on;
@@ -182,16 +231,10 @@ struct FusedSpan<Utf8Codec, SingleByteCodec> {
   bool On() const { return bytes != nullptr; }
   void Run(const uint8_t*& in, const uint8_t* end, uint8_t*& out) const {
     const UnitForms& table = *bytes;  // a local: the stores may alias any member
-    const uint8_t* p = in;
     uint8_t* o = out;
-    while (p < end) {
-      uint32_t unit = 0;
-      uint32_t length = 0;
-      if (!Utf8UnitAt(p, unit, length)) break;
-      p += length;
+    RunUtf8Units(in, end, [&o, &table](uint32_t unit) {
       *o++ = static_cast<uint8_t>(table.Find(static_cast<uint16_t>(unit)));
-    }
-    in = p;
+    });
     out = o;
   }
   const UnitForms* const bytes;
@@ -208,19 +251,13 @@ struct FusedSpan<Utf8Codec, LetterMarkCodec> {
   bool On() const { return bytes != nullptr; }
   void Run(const uint8_t*& in, const uint8_t* end, uint8_t*& out) const {
     const UnitForms& table = *bytes;  // a local: the stores may alias any member
-    const uint8_t* p = in;
     uint8_t* o = out;
-    while (p < end) {
-      uint32_t unit = 0;
-      uint32_t length = 0;
-      if (!Utf8UnitAt(p, unit, length)) break;
-      p += length;
+    RunUtf8Units(in, end, [&o, &table](uint32_t unit) {
       const uint16_t form = table.Find(static_cast<uint16_t>(unit));
       o[0] = static_cast<uint8_t>(form);
       o[1] = static_cast<uint8_t>(form >> 8);
       o += 1 + (form > 0xFF);
-    }
-    in = p;
+    });
     out = o;
   }
   const UnitForms* const bytes;
