@@ -174,7 +174,7 @@ void ExtractWith(RtfReader& reader, Sink& sink) {
     if (token.kind == TokenKind::Text) {
       const RtfDestination destination = reader.destination();
       if (destination == RtfDestination::Normal && !reader.inBinary()) {
-        if (reader.BeginRawText(rawText)) {
+        if (!token.isUnicode && reader.BeginRawText(rawText)) {
           // This token's byte and the text bytes of code page 1252 after it, read in bulk.
           uint8_t byte;
           while (rawText.GetByte(byte)) put(kWide && byte >= 0x80 ? Cp1252High[byte - 0x80] : byte);

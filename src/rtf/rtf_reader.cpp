@@ -237,6 +237,10 @@ int RtfReader::ReadControlWord() {
   token_.param = 0;
   token_.keywordIndex = -1;
 
+  // The word of nearly every character of a Unicode document.
+  const int unicodeResult = ReadUnicodeWordInPlace();
+  if (unicodeResult >= 0) return unicodeResult;
+
   uint8_t c;
   if (!ReadByte(c)) return AtInputEnd() ? ReadEnd : ReadFailed;
   if (!IsLetter(c)) {
@@ -250,12 +254,6 @@ int RtfReader::ReadControlWord() {
       return ApplySpecial(kSpecialHexByte, 0);
     }
     return LookupKeyword(false);
-  }
-
-  if (c == 'u') {
-    // The word of nearly every character of a Unicode document.
-    const int result = ReadUnicodeWordInPlace();
-    if (result >= 0) return result;
   }
 
   // Letters beyond the name field are consumed and dropped, so none of them turns into text.
@@ -318,9 +316,11 @@ int RtfReader::ReadControlWord() {
 
 int RtfReader::ReadUnicodeWordInPlace() {
   if (memSource_ == nullptr || pushBackCount_ != 0) return -1;
-  const int remaining = memSource_->Remaining();  // -1 when the source ends at a zero byte
-  const uint8_t* const p = memSource_->Cursor();
-  int i = remaining > 0 && p[0] == '-' ? 1 : 0;
+  // The bytes after the "u"; below 1 too for a source that ends at a zero byte.
+  const int remaining = memSource_->Remaining() - 1;
+  const uint8_t* const p = memSource_->Cursor() + 1;
+  if (remaining <= 0 || p[-1] != 'u') return -1;
+  int i = p[0] == '-' ? 1 : 0;
   const int digitsStart = i;
   // Five digits hold every unit; longer numbers are left to the general path, which saturates.
   constexpr int kMaxDigits = 5;
@@ -372,8 +372,8 @@ int RtfReader::ReadUnicodeWordInPlace() {
   token_.keywordIndex = unicodeRow_;
   token_.spaceDelimited = spaceDelimited ? 1 : 0;
   group_.starPending = 0;
-  memSource_->Skip(consumed);
-  sourceTaken_ += consumed;
+  memSource_->Skip(consumed + 1);
+  sourceTaken_ += consumed + 1;
   lastFromSource_ = 1;
   if (!isCharacter) return ReadOk;
   token_.kind = TokenKind::Text;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "rtf/group_stack.h"
-#include "rtf/rtf_token.h"
 #include "rtf/raw_text_input.h"
+#include "rtf/rtf_token.h"
 #include "stream/byte_source.h"
 #include "stream/file_byte_source.h"
 #include "stream/mem_byte_source.h"
@@ -209,8 +209,8 @@ class RtfReader final {
   bool IsRawTrail(uint8_t b);
   void MakeText(uint8_t b);
   int ReadControlWord();
-  // \uN and its usual fallback read in place from a counted memory source; -1 (nothing
-  // consumed) for any other form or source, which the general path reads.
+  // \uN and its usual fallback read in place from a counted memory source, the backslash read;
+  // -1 (nothing consumed) for any other word, form or source, which the general path reads.
   int ReadUnicodeWordInPlace();
   int LookupKeyword(bool truncated);
   // Requires: row is a row of the control-word table or -1.
