@@ -148,6 +148,12 @@ bool TextOutput::Put(RepCode code, const TextPosition& at) {
   return Emit(code, at);
 }
 
+bool TextOutput::Release() {
+  const RepCode letter = pending_;
+  pending_ = NoChar;
+  return letter == NoChar || Emit(letter, pendingAt_);
+}
+
 bool TextOutput::Finish() {
   if (pending_ != NoChar) {
     const RepCode letter = pending_;

@@ -69,6 +69,11 @@ class TextOutput final {
 
   // Whether nothing is held back: no letter that a mark may still change, no high surrogate.
   bool Idle() const { return pending_ == NoChar && high_ == NoChar; }
+  // Whether what is held back is a letter only, which Release may write.
+  bool HoldsALetterOnly() const { return pending_ != NoChar && high_ == NoChar; }
+  // Writes the letter held back, as the next character does when it cannot change the letter
+  // (no composing mark); false when the handler said stop.
+  bool Release();
   // Per code below kPassThroughCodes, 1 when Put only encodes it, in order, with nothing to
   // report: representable, no surrogate, no byte order mark, no mark that may compose. A
   // letter is 1 too, though Put holds it back until the next character.

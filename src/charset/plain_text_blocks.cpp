@@ -315,6 +315,15 @@ PlainTextBlocks::PlainTextBlocks(CharsetCodec& decoder, CharsetId sourceCharset,
   spanLoop_ = output.Composes() ? pair->composing : pair->plain;
 }
 
+bool PlainTextBlocks::NextPasses(const uint8_t* next) {
+  MemByteSource bytes(next, static_cast<int>(kInputMargin));
+  RepCode code = NoChar;
+  int consumed = 0;
+  // The decoders read here keep no state, so that a trial leaves the run as it was.
+  decoder_.DecodeChar(bytes, code, consumed);
+  return Passes(output_.PassThrough(), code);
+}
+
 bool PlainTextBlocks::Convert(BlockSource& source, size_t blockSize) {
   reader_.Begin();
   BlockWindow window(source, blockSize);
@@ -322,6 +331,12 @@ bool PlainTextBlocks::Convert(BlockSource& source, size_t blockSize) {
     if (!window.Ended() && !window.Whole()) window.Refill();
     if (!window.Whole()) break;  // the input has ended, and all of it is read
     TextPosition& at = reader_.position();
+    // A letter held back goes out once the next character surely leaves it as it is, so that
+    // text of letters only still takes the direct loop.
+    if (spanLoop_ != nullptr && output_.HoldsALetterOnly() && window.Unread() >= kInputMargin &&
+        NextPasses(window.Next())) {
+      if (!output_.Release()) return false;
+    }
     if (spanLoop_ != nullptr && output_.Idle() && window.Unread() >= kInputMargin) {
       SpanRun run{window.Next(),
                   sink_.Reserve(kOutputRoom < sink_.Capacity() ? kOutputRoom : sink_.Capacity()),
@@ -341,7 +356,7 @@ bool PlainTextBlocks::Convert(BlockSource& source, size_t blockSize) {
     const uint64_t base = window.Offset();
     bool ended = false;
     for (int taken = 0;; ++taken) {
-      if (taken >= kCharactersAfterStop && output_.Idle()) break;
+      if (taken >= kCharactersAfterStop && (output_.Idle() || output_.HoldsALetterOnly())) break;
       const uint64_t read = counted.Offset();
       if (window.Ended() ? counted.AtEnd() != 0 : window.Unread() - read < kInputMargin) break;
       const PlainTextReader::Step step = reader_.Take(counted, base);

@@ -56,6 +56,9 @@ class PlainTextBlocks final {
                               SpanRun&, const uint8_t*, uint8_t*);
 
  private:
+  // Whether the character at next is one that the direct loop takes.
+  bool NextPasses(const uint8_t* next);
+
   CharsetCodec& decoder_;
   TextOutput& output_;
   BufferedByteSink& sink_;

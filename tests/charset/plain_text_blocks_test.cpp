@@ -132,6 +132,11 @@ const char* const kTexts[] = {
     "a\xF0\x9F\x98\x80z \xED\xA0\x80 \xED\xB0\x80x \xEF\xBB\xBF \xE2\x82\xAC\xE2\x80\xA6",
     // What legacy charsets lack: Greek, CJK, capital toned letters.
     "\xCE\xA9 \xE4\xB8\xAD \xE1\xBB\xA8NG H\xE1\xBB\x98 \xE1\xBA\xA0\n\n\xE1\xBB\xB2",
+    // Letters only, which a composing output holds back one after the other, with marks and
+    // letters that legacy charsets lack among them.
+    "abcdeghiklmnopqrstuvxyabcdeghiklmnopqrstuvxyabcdeghiklmnopqrstuvxyABCDEGHIKLMNOPQRSTUVXY"
+    "\xC3\xA2\xCC\x81o\xCC\x9B\xE1\xBA\xA4uvxyABCDEGHIKLMNOPQRSTUVXYabcdeghiklmnopqrstuvxy"
+    "a\xCC\x81",
 };
 
 // Bytes that are no character of many charsets, or cut one off, and the overlong forms, which UTF-8
