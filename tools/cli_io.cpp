@@ -13,7 +13,7 @@
 namespace lorvex::cli {
 namespace {
 
-// Whole blocks per system call; the streams read and write a byte at a time.
+// Whole blocks per system call, for what does not go through the library's block streams.
 constexpr size_t kBufferSize = 1 << 16;
 
 void SetBinary(FILE* stream) {

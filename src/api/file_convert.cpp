@@ -18,7 +18,7 @@
 namespace lorvex {
 namespace {
 
-// Full buffering, so that byte-at-a-time reads and writes cost no system call each.
+// Full buffering; the file streams take whole blocks of their own through it.
 constexpr size_t kFileBufferSize = 8192;
 
 void SetBinaryInput() {
