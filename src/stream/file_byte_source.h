@@ -76,6 +76,12 @@ class FileByteSource final : public ByteSource {
   }
   // Counts n bytes from Cursor() as delivered, as n reads would. Requires: n <= Buffered().
   void Skip(int n) { cursor_ += n; }
+  // Bytes delivered last that are still in the buffer, contiguous just before Cursor(); a
+  // block read drops them (but for those a mark holds).
+  int Behind() const {
+    const ptrdiff_t n = cursor_ - buffer_;
+    return n > INT_MAX ? INT_MAX : static_cast<int>(n);
+  }
 
  private:
   enum class Seek { Unknown, Yes, No };

@@ -406,6 +406,23 @@ TEST(FileByteSourceTest, BulkViewTakesBytesAsReadsWould) {
   }
   std::rewind(file);
   {
+    // The bytes just delivered stay readable before the cursor, within the block.
+    FileByteSource source;
+    source.Attach(file);
+    uint8_t byte;
+    for (size_t taken = 1; taken <= kBlock + 3; ++taken) {
+      ASSERT_EQ(source.GetByte(byte), 1);
+      const size_t behind = static_cast<size_t>(source.Behind());
+      ASSERT_EQ(behind, taken <= kBlock ? taken : taken - kBlock) << taken;
+      if (taken % 997 == 0 || taken + 2 >= kBlock) {
+        ASSERT_TRUE(std::equal(source.Cursor() - behind, source.Cursor(),
+                               data.begin() + static_cast<long>(taken - behind)))
+            << taken;
+      }
+    }
+  }
+  std::rewind(file);
+  {
     // Bytes skipped after a mark are returned to by Reset, as bytes read would be.
     FileByteSource source;
     source.Attach(file);
