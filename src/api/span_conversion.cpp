@@ -111,24 +111,34 @@ bool ByteTextTable::Find(uint8_t byte) {
 }
 
 void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const char* textLimit) {
-  RawTextInput in = input;
+  // Plain locals: the forms are written through a char pointer, which may alias any object.
+  const uint8_t* cursor = input.cursor;
+  uint8_t last = input.last;
+  uint8_t previous = input.previous;
+  int reads = input.reads;
   char* out = sink.cursor;
   int clearsSpace = sink.clearsSpace;
   const char* const outLimit = textLimit - sizeof(Form::text);
-  uint8_t byte = 0;
   while (out <= outLimit) {
-    const RawTextInput::Place start = in.Here();
-    if (!in.GetByte(byte)) break;
-    const Form& form = forms_[byte];
-    if (!form.known && !Find(byte)) {
-      in.Return(start);  // left to the general loop
+    const RawTextInput::Taken taken = input.Take(cursor);
+    if (taken.next == nullptr) {
+      input.edge = 1;
       break;
     }
+    const Form& form = forms_[taken.byte];
+    if (!form.known && !Find(taken.byte)) break;  // left to the general loop
     std::memcpy(out, form.text, sizeof form.text);
     out += form.length;
     clearsSpace |= form.clearsSpace;
+    cursor = taken.next;
+    previous = last;
+    last = taken.byte;
+    ++reads;
   }
-  input = in;
+  input.cursor = cursor;
+  input.last = last;
+  input.previous = previous;
+  input.reads = reads;
   sink.cursor = out;
   sink.clearsSpace = clearsSpace;
 }

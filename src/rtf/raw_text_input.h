@@ -33,34 +33,49 @@ class RawTextInput final {
     reads = 0;
   }
 
-  LORVEX_ALWAYS_INLINE int GetByte(uint8_t& out) {
+  // A text byte and the input after it; next is null at an edge.
+  struct Taken {
+    const uint8_t* next;
+    uint8_t byte;
+  };
+  // The text byte at q. Returned by value, so that a loop keeps its cursors in registers.
+  LORVEX_ALWAYS_INLINE Taken Take(const uint8_t* q) const {
     // Inline for the two forms of nearly every text byte: raw, and \'hh with two hex digits.
-    const uint8_t* next = nullptr;
-    const uint8_t* const q = cursor;
     if (end_ - q >= 4) {
       const uint8_t c = q[0];
-      if (kByteClass[c] == kText) {
-        out = c;
-        next = q + 1;
-      } else if (c == '\\' && q[1] == '\'' && escapes_) {
+      if (kByteClass[c] == kText) return {q + 1, c};
+      if (c == '\\' && q[1] == '\'' && escapes_) {
         const int high = kHexValue[q[2]];
         const int low = kHexValue[q[3]];
         const auto value = static_cast<uint8_t>(high * 16 + low);
-        if ((high | low) >= 0 && kByteClass[value] != kBreak) {
-          out = value;
-          next = q + 4;
-        }
+        if ((high | low) >= 0 && kByteClass[value] != kBreak) return {q + 4, value};
       }
     }
-    if (next == nullptr) next = Parse(out);
-    if (next == nullptr) return 0;
-    cursor = next;
+    return Parse(q, end_, textBreak_, escapes_, breakEscapes_);
+  }
+
+  LORVEX_ALWAYS_INLINE int GetByte(uint8_t& out) {
+    const Taken taken = Take(cursor);
+    if (taken.next == nullptr) {
+      edge = 1;
+      return 0;
+    }
+    out = taken.byte;
+    cursor = taken.next;
     previous = last;
     last = out;
     ++reads;
     return 1;
   }
-  int PeekByte(uint8_t& out) { return Parse(out) != nullptr ? 1 : 0; }
+  int PeekByte(uint8_t& out) {
+    const Taken taken = Take(cursor);
+    if (taken.next == nullptr) {
+      edge = 1;
+      return 0;
+    }
+    out = taken.byte;
+    return 1;
+  }
 
   // Where a character starts, so that one cut by an edge can be given back whole.
   struct Place {
@@ -99,17 +114,16 @@ class RawTextInput final {
     return values;
   }();
 
-  // The next text byte and the input after it; null at an edge.
-  const uint8_t* Parse(uint8_t& out) {
-    const uint8_t* q = cursor;
+  // The text byte at q and the input after it; null at an edge. Static, so that the reader's
+  // fields may stay in registers in the loops that call it.
+  static Taken Parse(const uint8_t* q, const uint8_t* end_, const uint8_t* textBreak_,
+                     bool escapes_, bool breakEscapes_) {
     if (q < end_ && (kByteClass[*q] == kText || q == textBreak_)) {
-      out = *q;
-      return q + 1;
+      return {q + 1, *q};
     }
     while (q < end_ && kByteClass[*q] == kBreak) ++q;
     if (q < end_ && kByteClass[*q] == kText) {
-      out = *q;
-      return q + 1;
+      return {q + 1, *q};
     }
     if (q < end_ && escapes_ && end_ - q >= 4 && q[0] == '\\' && q[1] == '\'') {
       const int high = kHexValue[q[2]];
@@ -117,12 +131,10 @@ class RawTextInput final {
       const auto value = static_cast<uint8_t>(high * 16 + low);
       // An escaped line break outside the plain-text mode is a control symbol, not text.
       if ((high | low) >= 0 && (breakEscapes_ || (value != '\r' && value != '\n'))) {
-        out = value;
-        return q + 4;
+        return {q + 4, value};
       }
     }
-    edge = 1;
-    return nullptr;
+    return {nullptr, 0};
   }
 
   const uint8_t* end_ = nullptr;
