@@ -256,6 +256,9 @@ int RtfReader::ReadControlWord() {
     return LookupKeyword(false);
   }
 
+  const int inPlace = ReadWordInPlace(c);
+  if (inPlace >= 0) return inPlace;
+
   // Letters beyond the name field are consumed and dropped, so none of them turns into text.
   bool truncated = false;
   int length = 0;
@@ -312,6 +315,52 @@ int RtfReader::ReadControlWord() {
   }
   if (length == 1 && token_.name[0] == 'u' && unicodeRow_ >= 0) return ApplyKeyword(unicodeRow_);
   return LookupKeyword(truncated);
+}
+
+int RtfReader::ReadWordInPlace(uint8_t c) {
+  if (memSource_ == nullptr || pushBackCount_ != 0) return -1;
+  const int remaining = memSource_->Remaining();  // -1 when the source ends at a zero byte
+  const uint8_t* const p = memSource_->Cursor();
+  int i = 0;
+  while (i < remaining && IsLetter(p[i])) ++i;
+  const int length = 1 + i;
+  // A name cut to the field, a sign without digits and a number that may saturate are rare:
+  // the general reading takes them, as it does the input's end.
+  constexpr int kMaxDigits = 9;
+  if (length > kTokenNameSize - 1 || i >= remaining) return -1;
+  const int paramStart = i;
+  if (p[i] == '-') ++i;
+  const int digitsStart = i;
+  int32_t magnitude = 0;
+  while (i < remaining && IsDigit(p[i]) && i - digitsStart < kMaxDigits) {
+    magnitude = magnitude * 10 + (p[i] - '0');
+    ++i;
+  }
+  const int digits = i - digitsStart;
+  if (i >= remaining || IsDigit(p[i]) || (digits == 0 && digitsStart != paramStart)) return -1;
+
+  token_.name[0] = static_cast<char>(c);
+  for (int k = 0; k < paramStart; ++k) token_.name[1 + k] = static_cast<char>(p[k]);
+  token_.name[length] = '\0';
+  token_.nameLength = length;
+  if (digits > 0) {
+    token_.hasParam = 1;
+    const int paramLength = i - paramStart;
+    for (int k = 0; k < paramLength; ++k) token_.paramText[k] = static_cast<char>(p[paramStart + k]);
+    token_.paramText[paramLength] = '\0';
+    token_.param = digitsStart != paramStart ? -magnitude : magnitude;
+  }
+  const bool spaceDelimited = p[i] == ' ';
+  if (spaceDelimited) {
+    token_.spaceDelimited = 1;
+    ++i;
+  }
+  memSource_->Skip(i);
+  sourceTaken_ += i;
+  // As after the general reading, which reads the delimiter and gives back any but a space.
+  lastFromSource_ = spaceDelimited ? 1 : 0;
+  if (length == 1 && c == 'u' && unicodeRow_ >= 0) return ApplyKeyword(unicodeRow_);
+  return LookupKeyword(false);
 }
 
 int RtfReader::ReadUnicodeWordInPlace() {

@@ -212,6 +212,9 @@ class RtfReader final {
   // \uN and its usual fallback read in place from a counted memory source, the backslash read;
   // -1 (nothing consumed) for any other word, form or source, which the general path reads.
   int ReadUnicodeWordInPlace();
+  // The rest of a control word whose first letter c was read, straight from a memory source's
+  // bytes; -1 where the general reading must take it (the input's end, a long name or number).
+  int ReadWordInPlace(uint8_t c);
   int LookupKeyword(bool truncated);
   // Requires: row is a row of the control-word table or -1.
   int ApplyKeyword(int row);
