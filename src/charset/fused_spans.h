@@ -263,6 +263,40 @@ struct FusedSpan<Utf8Codec, LetterMarkCodec> {
   const UnitForms* const bytes;
 };
 
+// UNICODE to a one-byte or letter-plus-mark charset: each unit's one or two bytes, stored as
+// two.
+template <class Encoder>
+struct FusedUnitsToBytes {
+  static constexpr bool kExists = true;
+  static constexpr int kMaxOut = 2;
+  static constexpr int kOvershoot = 1;
+  FusedUnitsToBytes(const Ucs2Codec& decoder, const Encoder& encoder)
+      : bytes(encoder.UnitBytes().UsableFor(decoder.Units()) ? &encoder.UnitBytes() : nullptr) {}
+  bool On() const { return bytes != nullptr; }
+  void Run(const uint8_t*& in, const uint8_t* end, uint8_t*& out) const {
+    const UnitForms& table = *bytes;  // a local: the stores may alias any member
+    const uint8_t* p = in;
+    uint8_t* o = out;
+    for (; p < end; p += 2) {
+      const uint16_t form = table.Find(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+      o[0] = static_cast<uint8_t>(form);
+      o[1] = static_cast<uint8_t>(form >> 8);
+      o += 1 + (form > 0xFF);
+    }
+    in = p;
+    out = o;
+  }
+  const UnitForms* const bytes;
+};
+template <>
+struct FusedSpan<Ucs2Codec, SingleByteCodec> : FusedUnitsToBytes<SingleByteCodec> {
+  using FusedUnitsToBytes::FusedUnitsToBytes;
+};
+template <>
+struct FusedSpan<Ucs2Codec, LetterMarkCodec> : FusedUnitsToBytes<LetterMarkCodec> {
+  using FusedUnitsToBytes::FusedUnitsToBytes;
+};
+
 // A letter-plus-mark charset to UTF-8: a letter and the mark after it as one character where
 // they are a form, each byte alone otherwise.
 template <>
