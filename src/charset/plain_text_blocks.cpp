@@ -56,27 +56,23 @@ ByteForm FormOf(CharsetCodec& encoder, const uint8_t* passThrough, RepCode code)
 }
 
 // How Utf8Codec reads a form that starts with a lead byte and makes one 16-bit unit, as data,
-// so that the direct loop reads every such form alike: the unit is bits | ((tail >> shift) &
-// mask), tail being the low six bits of the next two bytes, and the form is whole when each
-// next byte masked by check equals expect. A lead that Utf8Codec reads as no character, and
-// the four-byte forms, are never whole: they are left to it.
-struct Utf8Lead {
-  uint16_t bits;
-  uint16_t mask;
+// so that the direct loop reads every such form alike. With next the two bytes after the lead
+// (the first in the low 8 bits) and tail their low six bits each, the unit is bits | ((tail >>
+// shift) & mask), and the form is whole when next & check equals expect. A lead that Utf8Codec
+// reads as no character, and the four-byte forms, are never whole: they are left to it.
+struct alignas(16) Utf8Lead {
+  uint32_t bits;
+  uint32_t mask;
+  uint32_t check;
+  uint16_t expect;
   uint8_t shift;
   uint8_t length;
-  uint8_t check[2];
-  uint8_t expect[2];
 };
 constexpr Utf8Lead Utf8LeadOf(uint32_t lead) {
-  if (lead < 0x80) return {static_cast<uint16_t>(lead), 0, 0, 1, {0, 0}, {0, 0}};
-  if ((lead & 0xE0) == 0xC0) {
-    return {static_cast<uint16_t>((lead & 0x1F) << 6), 0x3F, 6, 2, {0xC0, 0}, {0x80, 0}};
-  }
-  if ((lead & 0xF0) == 0xE0) {
-    return {static_cast<uint16_t>((lead & 0x0F) << 12), 0xFFF, 0, 3, {0xC0, 0xC0}, {0x80, 0x80}};
-  }
-  return {0, 0, 0, 0, {0, 0}, {1, 0}};
+  if (lead < 0x80) return {lead, 0, 0, 0, 0, 1};
+  if ((lead & 0xE0) == 0xC0) return {(lead & 0x1F) << 6, 0x3F, 0x00C0, 0x0080, 6, 2};
+  if ((lead & 0xF0) == 0xE0) return {(lead & 0x0F) << 12, 0xFFF, 0xC0C0, 0x8080, 0, 3};
+  return {0, 0, 0, 1, 0, 0};
 }
 template <size_t... Leads>
 constexpr std::array<Utf8Lead, 256> Utf8Leads(std::index_sequence<Leads...>) {
@@ -158,13 +154,11 @@ struct PairLoops {
         bool whole = true;
         if constexpr (std::is_same_v<DecoderCodec, Utf8Codec>) {
           const Utf8Lead& lead = kUtf8Leads[in[0]];
-          const uint32_t b1 = in[1];
-          const uint32_t b2 = in[2];
-          const uint32_t tail = ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+          const uint32_t next = in[1] | (in[2] << 8);
+          const uint32_t tail = ((next & 0x3F) << 6) | ((next >> 8) & 0x3F);
           index = lead.bits | ((tail >> lead.shift) & lead.mask);
           length = lead.length;
-          whole = (((b1 & lead.check[0]) ^ lead.expect[0]) |
-                   ((b2 & lead.check[1]) ^ lead.expect[1])) == 0;
+          whole = (next & lead.check) == lead.expect;
         } else if constexpr (std::is_same_v<DecoderCodec, Ucs2Codec>) {
           index = in[0] | (in[1] << 8);
           length = 2;
