@@ -7,6 +7,7 @@
 #include "platform/code_page.h"
 #include "rtf/raw_text_input.h"
 #include "rtf/rtf_reader.h"
+#include "rtf/unicode_word.h"
 #include "rtf/windows_code_pages.h"
 #include "stream/mem_byte_sink.h"
 
@@ -153,8 +154,27 @@ int TokenValue(const RtfReader& reader) {
   return (token.isUnicode && token.unit >= 256) ? token.byteValue : (token.unit & 0xFF);
 }
 
+// Passes a \uN with its usual fallback at the raw text's cursor, with the line breaks before it
+// (the plain-text mode drops them), and gives its character; -1, passing nothing, for any
+// other input. Requires: the reader is in the body, in the raw text that ends at end.
+template <bool kWide>
+int TakeUnicodeWord(const RtfReader& reader, RawTextInput& input, const uint8_t* end) {
+  const uint8_t* p = input.cursor;
+  while (p < end && (*p == kCarriageReturn || *p == kLineFeed)) ++p;
+  UnicodeWord word;
+  if (end - p < 3 || p[0] != '\\' ||
+      !ParseUnicodeWord(p + 1, end, reader.unicodeSkip(), false, word) || !word.isCharacter) {
+    return -1;
+  }
+  input.cursor = p + 1 + word.length;
+  input.edge = 0;
+  const auto unit = static_cast<uint16_t>(static_cast<uint32_t>(word.param));
+  if (kWide || unit < 256) return unit;
+  return word.fallback >= 0 ? word.fallback : '?';
+}
+
 template <class Sink, bool kWide>
-void ExtractWith(RtfReader& reader, Sink& sink) {
+void ExtractWith(RtfReader& reader, Sink& sink, const uint8_t* inputEnd) {
   TextWriter<Sink, kWide> output(sink);
   // A first token read with a complaint counts as any later one: the text after it is still
   // extracted.
@@ -175,9 +195,17 @@ void ExtractWith(RtfReader& reader, Sink& sink) {
       const RtfDestination destination = reader.destination();
       if (destination == RtfDestination::Normal && !reader.inBinary()) {
         if (!token.isUnicode && reader.BeginRawText(rawText)) {
-          // This token's byte and the text bytes of code page 1252 after it, read in bulk.
+          // This token's byte and the text after it, bytes of code page 1252 and \uN words,
+          // read in bulk.
           uint8_t byte;
-          while (rawText.GetByte(byte)) put(kWide && byte >= 0x80 ? Cp1252High[byte - 0x80] : byte);
+          for (;;) {
+            while (rawText.GetByte(byte))
+              put(kWide && byte >= 0x80 ? Cp1252High[byte - 0x80] : byte);
+            if (rawText.reads == 0) break;
+            const int unicode = TakeUnicodeWord<kWide>(reader, rawText, inputEnd);
+            if (unicode < 0) break;
+            put(unicode);
+          }
           if (rawText.reads > 0) {
             reader.EndRawText(rawText);  // reads the token after them
             continue;
@@ -213,11 +241,11 @@ void ExtractWith(RtfReader& reader, Sink& sink) {
 }
 
 template <class Sink>
-void ExtractInForm(RtfReader& reader, Sink& sink, int wideOutput) {
+void ExtractInForm(RtfReader& reader, Sink& sink, int wideOutput, const uint8_t* inputEnd) {
   if (wideOutput) {
-    ExtractWith<Sink, true>(reader, sink);
+    ExtractWith<Sink, true>(reader, sink, inputEnd);
   } else {
-    ExtractWith<Sink, false>(reader, sink);
+    ExtractWith<Sink, false>(reader, sink, inputEnd);
   }
 }
 
@@ -227,10 +255,16 @@ int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
   RtfReader reader(input);
   reader.SetPlainTextMode(1);
   reader.SetSymbolFontCodePage(kSymbolCodePage);
+  // Where a counted memory input ends, for the bulk reading of its text; the reader reads
+  // nothing in bulk from any other input.
+  const MemByteSource* memoryInput = dynamic_cast<const MemByteSource*>(&input);
+  const uint8_t* const inputEnd = memoryInput != nullptr && memoryInput->Remaining() >= 0
+                                      ? memoryInput->Cursor() + memoryInput->Remaining()
+                                      : nullptr;
   if (MemByteSink* memory = dynamic_cast<MemByteSink*>(&output)) {
-    ExtractInForm(reader, *memory, wideOutput);
+    ExtractInForm(reader, *memory, wideOutput, inputEnd);
   } else {
-    ExtractInForm(reader, output, wideOutput);
+    ExtractInForm(reader, output, wideOutput, inputEnd);
   }
   if (reader.AllocationFailed()) return LORVEX_NO_MEMORY;
   return output.IsGood() ? LORVEX_OK : LORVEX_WRITE_FAILED;

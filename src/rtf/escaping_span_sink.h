@@ -42,8 +42,8 @@ struct EscapingSpanSink {
   static constexpr int kCharacterMargin = 48;
 
   char* cursor;
-  int rtfCharset;        // 0, or 163: units that Windows-1258 has are written as its bytes
-  int clearsSpace = 0;   // something was written as \'hh or \u
+  int rtfCharset;       // 0, or 163: units that Windows-1258 has are written as its bytes
+  int clearsSpace = 0;  // something was written as \'hh or \u
 
   int PutByte(int byte) {
     const ByteForm& form = ByteForms[static_cast<uint8_t>(byte)];

@@ -92,9 +92,9 @@ class RawTextInput final {
   }
 
   const uint8_t* cursor = nullptr;
-  int edge = 0;          // a read met input that is not such text
-  int reads = 0;         // bytes read since Begin
-  uint8_t last = 0;      // the last two bytes read
+  int edge = 0;      // a read met input that is not such text
+  int reads = 0;     // bytes read since Begin
+  uint8_t last = 0;  // the last two bytes read
   uint8_t previous = 0;
 
  private:

@@ -7,6 +7,7 @@
 #include "platform/code_page.h"
 #include "rtf/control_word_table.h"
 #include "rtf/legacy_byte_images.h"
+#include "rtf/unicode_word.h"
 #include "rtf/windows_code_pages.h"
 
 namespace lorvex {
@@ -364,70 +365,31 @@ int RtfReader::ReadWordInPlace(uint8_t c) {
 }
 
 int RtfReader::ReadUnicodeWordInPlace() {
-  if (memSource_ == nullptr || pushBackCount_ != 0) return -1;
-  // The bytes after the "u"; below 1 too for a source that ends at a zero byte.
-  const int remaining = memSource_->Remaining() - 1;
-  const uint8_t* const p = memSource_->Cursor() + 1;
-  if (remaining <= 0 || p[-1] != 'u') return -1;
-  int i = p[0] == '-' ? 1 : 0;
-  const int digitsStart = i;
-  // Five digits hold every unit; longer numbers are left to the general path, which saturates.
-  constexpr int kMaxDigits = 5;
-  int magnitude = 0;
-  while (i < remaining && i - digitsStart <= kMaxDigits && IsDigit(p[i])) {
-    magnitude = magnitude * 10 + (p[i] - '0');
-    ++i;
+  // A source that ends at a zero byte counts nothing remaining (-1).
+  if (memSource_ == nullptr || pushBackCount_ != 0 || memSource_->Remaining() < 2) return -1;
+  const uint8_t* const from = memSource_->Cursor();
+  UnicodeWord word;
+  if (!ParseUnicodeWord(from, from + memSource_->Remaining(), group_.unicodeSkip,
+                        group_.destination == RtfDestination::Skipped, word)) {
+    return -1;
   }
-  const int digits = i - digitsStart;
-  // The input's end within the word or its fallback is the general path's case too.
-  if (digits == 0 || digits > kMaxDigits || i >= remaining) return -1;
-  const int paramLength = i;
-  const int n = digitsStart == 1 ? -magnitude : magnitude;
-  const bool spaceDelimited = p[i] == ' ';
-  if (spaceDelimited) ++i;
-  const bool isCharacter = group_.destination != RtfDestination::Skipped &&
-                           ((n > 0 && n <= kMaxUnicodeParam) || (n < 0 && n >= kMinUnicodeParam));
-  int consumed = i;
-  int fallback = -1;  // the fallback byte, or -1 when a control word stands in its place
-  if (isCharacter && group_.unicodeSkip != 0) {
-    if (group_.unicodeSkip != 1) return -1;
-    int j = i;
-    while (j < remaining && IsLineBreak(p[j])) ++j;
-    if (j >= remaining || p[j] == '{' || p[j] == '}') return -1;
-    if (p[j] != kBackslash) {
-      fallback = p[j];
-      consumed = j + 1;
-    } else if (j + 1 >= remaining) {
-      return -1;
-    } else if (p[j + 1] != '\'') {
-      consumed = j;  // the control word is the next token
-    } else {
-      if (j + 3 >= remaining) return -1;
-      const int high = HexValue(p[j + 2]);
-      const int low = HexValue(p[j + 3]);
-      if (high < 0 || low < 0) return -1;
-      fallback = high * 16 + low;
-      consumed = j + 4;
-    }
-  }
-
   token_.name[0] = 'u';
   token_.name[1] = '\0';
   token_.nameLength = 1;
-  for (int k = 0; k < paramLength; ++k) token_.paramText[k] = static_cast<char>(p[k]);
-  token_.paramText[paramLength] = '\0';
+  for (int k = 0; k < word.paramLength; ++k) token_.paramText[k] = static_cast<char>(from[k + 1]);
+  token_.paramText[word.paramLength] = '\0';
   token_.hasParam = 1;
-  token_.param = n;
+  token_.param = word.param;
   token_.keywordIndex = unicodeRow_;
-  token_.spaceDelimited = spaceDelimited ? 1 : 0;
+  token_.spaceDelimited = word.spaceDelimited ? 1 : 0;
   group_.starPending = 0;
-  memSource_->Skip(consumed + 1);
-  sourceTaken_ += consumed + 1;
+  memSource_->Skip(word.length);
+  sourceTaken_ += word.length;
   lastFromSource_ = 1;
-  if (!isCharacter) return ReadOk;
+  if (!word.isCharacter) return ReadOk;
   token_.kind = TokenKind::Text;
-  token_.unit = static_cast<uint16_t>(static_cast<uint32_t>(n));
-  token_.byteValue = fallback >= 0 ? static_cast<uint8_t>(fallback) : kQuestionMark;
+  token_.unit = static_cast<uint16_t>(static_cast<uint32_t>(word.param));
+  token_.byteValue = word.fallback >= 0 ? static_cast<uint8_t>(word.fallback) : kQuestionMark;
   token_.isUnicode = 1;
   token_.sourceByte = -1;
   token_.spaceDelimited = 0;

@@ -139,6 +139,8 @@ class RtfReader final {
   int fontNumber() const { return group_.fontNumber; }
   int fontCaps() const { return group_.fontCaps; }
   int codePage() const { return group_.codePage; }
+  // Fallback characters after each \u (\uc).
+  int unicodeSkip() const { return group_.unicodeSkip; }
   // The document's font of that number, or null; the font rules record what they learn in it.
   // Valid until the next font entry is read.
   FontInfo* FindFont(int number) const { return fonts_.Find(number); }

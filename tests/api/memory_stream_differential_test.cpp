@@ -93,6 +93,15 @@ const char* const kTextEdges[] = {
     "{\\header ab}cd{\\footer e\\'e9}{\\header }g",
     "\\ansicpg1258 a\\'d2b{\\ansicpg1252 c\\'d2}d\\'d2",
     "a\\'00b\\'ffc",
+    // \uN words inside text.
+    "a\\u7879\\'3fb\\u-4000?c\\u233 \\'e9d\\u13?e\\u10?f\\u255\\'3fg",
+    "a\r\n\\u7879?\r\nb\\u7880\r\n?c\\u7881\\par d\\u7882\\u7883?e",
+    "a\\u0?b\\u-0?c\\u65536?d\\u-32769?e\\u99999?f\\u000065?g\\u-x\\ul h",
+    "a\\u7879{b}c\\u7880}d\\u7881\\'zze\\u7882\\'4",
+    "a{\\uc0 b\\u7879\\'3fc\\u7880 d}e{\\uc2 f\\u7881\\'3f\\'3fg\\u7882ab}h\\u7883",
+    "{\\header a\\u7879?}b\\u7880?{\\*\\foo c\\u7881?d}e{\\fonttbl{\\f0 N\\u7882?;}}f",
+    "\\ansicpg1258 a\\u7879?b\\'d2c{\\f0 d\\u7880?}",
+    "a\\bin4 \\u78\\u7879?b",
 };
 
 TEST(MemoryStreamDifferentialTest, ExtractionAtTextEdgesWritesAsThroughOtherStreams) {
