@@ -297,6 +297,23 @@ struct FusedSpan<Ucs2Codec, LetterMarkCodec> : FusedUnitsToBytes<LetterMarkCodec
   using FusedUnitsToBytes::FusedUnitsToBytes;
 };
 
+// The characters of letter-plus-mark text from in that start before end, each given to
+// put(index) as an index into the codec's forms (the byte's, or 256 + the row of a letter and the
+// mark after it where they are a form), until a pair the table cannot tell.
+template <class Put>
+void RunLetterMarks(const PairTable& pairs, const uint8_t*& in, const uint8_t* end, Put&& put) {
+  const uint8_t* p = in;
+  while (p < end) {
+    const uint8_t first = p[0];
+    const int row = pairs.Find(first, p[1]);
+    if (row == PairTable::kUnheld) break;
+    const bool pair = row >= 0;
+    put(pair ? 256 + row : first);
+    p += 1 + pair;
+  }
+  in = p;
+}
+
 // A letter-plus-mark charset to UTF-8: a letter and the mark after it as one character where
 // they are a form, each byte alone otherwise.
 template <>
@@ -309,24 +326,41 @@ struct FusedSpan<LetterMarkCodec, Utf8Codec> {
         pairs(decoder.Pairs()) {}
   bool On() const { return forms != nullptr; }
   void Run(const uint8_t*& in, const uint8_t* end, uint8_t*& out) const {
-    const ShortForm* const table = forms;  // locals: the stores may alias any member
-    const PairTable& pairTable = pairs;
-    const uint8_t* p = in;
+    const ShortForm* const table = forms;  // a local: the stores may alias any member
     uint8_t* o = out;
-    while (p < end) {
-      const uint8_t first = p[0];
-      const int row = pairTable.Find(first, p[1]);
-      if (row == PairTable::kUnheld) break;
-      const bool pair = row >= 0;
-      const ShortForm& form = table[pair ? 256 + row : first];
+    RunLetterMarks(pairs, in, end, [&o, table](int index) {
+      const ShortForm& form = table[index];
       std::memcpy(o, &form, sizeof form);
       o += form.length;
-      p += 1 + pair;
-    }
-    in = p;
+    });
     out = o;
   }
   const ShortForm* const forms;
+  const PairTable& pairs;
+};
+
+// A letter-plus-mark charset to UNICODE, as to UTF-8.
+template <>
+struct FusedSpan<LetterMarkCodec, Ucs2Codec> {
+  static constexpr bool kExists = true;
+  static constexpr int kMaxOut = 2;
+  static constexpr int kOvershoot = 2;  // a lone mark byte stores two bytes and counts none
+  FusedSpan(const LetterMarkCodec& decoder, const Ucs2Codec& encoder)
+      : forms(decoder.FormsRepertoire() == encoder.Units() ? decoder.Utf16Forms() : nullptr),
+        pairs(decoder.Pairs()) {}
+  bool On() const { return forms != nullptr; }
+  void Run(const uint8_t*& in, const uint8_t* end, uint8_t*& out) const {
+    const uint32_t* const table = forms;  // a local: the stores may alias any member
+    uint8_t* o = out;
+    RunLetterMarks(pairs, in, end, [&o, table](int index) {
+      const uint32_t form = table[index];
+      o[0] = static_cast<uint8_t>(form);
+      o[1] = static_cast<uint8_t>(form >> 8);
+      o += form >> 16;
+    });
+    out = o;
+  }
+  const uint32_t* const forms;
   const PairTable& pairs;
 };
 

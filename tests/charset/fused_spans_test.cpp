@@ -185,8 +185,9 @@ TEST(FusedSpansTest, EveryPairConvertsEdgeInputsAsThePlainLoop) {
         // A transform turns the fused loops off: the general one must still agree.
         ExpectLoopsAgree(*decoder, *encoder, input, {input.size()}, upper, false);
         // NUL-terminated: the bulk loop stays out, the run ends at the first zero byte.
+        // Four zero bytes: a zero unit for the 16-bit decoders at either alignment.
         Bytes terminated = input;
-        terminated.push_back(0);
+        terminated.insert(terminated.end(), 4, 0);
         const LoopRun want =
             RunOver(true, *decoder, *encoder, terminated, -1, input.size() * 8 + 64, {});
         const LoopRun got =

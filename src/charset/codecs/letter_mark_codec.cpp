@@ -27,9 +27,14 @@ LetterMarkCodec::LetterMarkCodec(const uint16_t* table, const uint16_t* altTable
     RepCode code = NoChar;
     int consumed = 0;
     Decode(source, code, consumed);
-    utf8Forms_[b] = code == NoChar ? ShortForm{} : Utf8FormOf(UnitOfCode(FormsRepertoire(), code));
+    const uint16_t unit = code == NoChar ? 0 : UnitOfCode(FormsRepertoire(), code);
+    utf8Forms_[b] = code == NoChar ? ShortForm{} : Utf8FormOf(unit);
+    utf16Forms_[b] = code == NoChar ? 0 : unit | 2u << 16;
   }
-  for (int r = 0; r < kRepertoireSize; ++r) utf8Forms_[256 + r] = Utf8FormOf(FormsRepertoire()[r]);
+  for (int r = 0; r < kRepertoireSize; ++r) {
+    utf8Forms_[256 + r] = Utf8FormOf(FormsRepertoire()[r]);
+    utf16Forms_[256 + r] = FormsRepertoire()[r] | 2u << 16;
+  }
   unitBytes_.Build(*this, FormsRepertoire());
 }
 

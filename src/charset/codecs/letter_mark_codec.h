@@ -43,9 +43,11 @@ class LetterMarkCodec final : public CharsetCodec {
 
   // What the loops between this charset and the Unicode forms of FormsRepertoire() read: the
   // UTF-8 of the character of each byte read alone (nothing for a mark byte) and then of each
-  // row; the pairs; the bytes written for each unit.
+  // row, the same as a unit with its length in bytes above it (0 or 2); the pairs; the bytes
+  // written for each unit.
   const uint16_t* FormsRepertoire() const { return Repertoire; }
   const ShortForm* Utf8Forms() const { return utf8Forms_.data(); }
+  const uint32_t* Utf16Forms() const { return utf16Forms_.data(); }
   const PairTable& Pairs() const { return pairTable_; }
   const UnitForms& UnitBytes() const { return unitBytes_; }
 
@@ -56,6 +58,7 @@ class LetterMarkCodec final : public CharsetCodec {
   const uint16_t* table_;
   int pairCount_;
   std::array<ShortForm, 256 + kRepertoireSize> utf8Forms_;
+  std::array<uint32_t, 256 + kRepertoireSize> utf16Forms_;
   UnitForms unitBytes_;
 };
 
