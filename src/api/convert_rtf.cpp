@@ -230,8 +230,8 @@ class Conversion final {
     const int caps = settings.ToUpper != settings_.ToUpper;
     // Without memory for it the text takes the general loop.
     if (byteTables_[caps] == nullptr) {
-      byteTables_[caps].reset(new (std::nothrow) ByteTextTable(decoder, targetCodec_, settings,
-                                                               targetInfo_.fcharset));
+      byteTables_[caps].reset(
+          new (std::nothrow) ByteTextTable(decoder, targetCodec_, settings, targetInfo_.fcharset));
     }
     return byteTables_[caps].get();
   }

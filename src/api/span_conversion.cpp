@@ -5,7 +5,6 @@
 #include "stream/byte_sink.h"
 #include "stream/mem_byte_source.h"
 
-
 namespace lorvex {
 
 namespace {

@@ -319,9 +319,9 @@ int RtfReader::ReadControlWord() {
 }
 
 int RtfReader::ReadWordInPlace(uint8_t c) {
-  if (memSource_ == nullptr || pushBackCount_ != 0) return -1;
-  const int remaining = memSource_->Remaining();  // -1 when the source ends at a zero byte
-  const uint8_t* const p = memSource_->Cursor();
+  const HeldBytes held = Held();
+  const int remaining = held.count;
+  const uint8_t* const p = held.cursor;
   int i = 0;
   while (i < remaining && IsLetter(p[i])) ++i;
   const int length = 1 + i;
@@ -347,7 +347,8 @@ int RtfReader::ReadWordInPlace(uint8_t c) {
   if (digits > 0) {
     token_.hasParam = 1;
     const int paramLength = i - paramStart;
-    for (int k = 0; k < paramLength; ++k) token_.paramText[k] = static_cast<char>(p[paramStart + k]);
+    for (int k = 0; k < paramLength; ++k)
+      token_.paramText[k] = static_cast<char>(p[paramStart + k]);
     token_.paramText[paramLength] = '\0';
     token_.param = digitsStart != paramStart ? -magnitude : magnitude;
   }
@@ -356,8 +357,7 @@ int RtfReader::ReadWordInPlace(uint8_t c) {
     token_.spaceDelimited = 1;
     ++i;
   }
-  memSource_->Skip(i);
-  sourceTaken_ += i;
+  TakeHeld(i);
   // As after the general reading, which reads the delimiter and gives back any but a space.
   lastFromSource_ = spaceDelimited ? 1 : 0;
   if (length == 1 && c == 'u' && unicodeRow_ >= 0) return ApplyKeyword(unicodeRow_);
@@ -365,11 +365,11 @@ int RtfReader::ReadWordInPlace(uint8_t c) {
 }
 
 int RtfReader::ReadUnicodeWordInPlace() {
-  // A source that ends at a zero byte counts nothing remaining (-1).
-  if (memSource_ == nullptr || pushBackCount_ != 0 || memSource_->Remaining() < 2) return -1;
-  const uint8_t* const from = memSource_->Cursor();
+  const HeldBytes held = Held();
+  if (held.count < 2) return -1;
+  const uint8_t* const from = held.cursor;
   UnicodeWord word;
-  if (!ParseUnicodeWord(from, from + memSource_->Remaining(), group_.unicodeSkip,
+  if (!ParseUnicodeWord(from, from + held.count, group_.unicodeSkip,
                         group_.destination == RtfDestination::Skipped, word)) {
     return -1;
   }
@@ -383,8 +383,7 @@ int RtfReader::ReadUnicodeWordInPlace() {
   token_.keywordIndex = unicodeRow_;
   token_.spaceDelimited = word.spaceDelimited ? 1 : 0;
   group_.starPending = 0;
-  memSource_->Skip(word.length);
-  sourceTaken_ += word.length;
+  TakeHeld(word.length);
   lastFromSource_ = 1;
   if (!word.isCharacter) return ReadOk;
   token_.kind = TokenKind::Text;
@@ -611,26 +610,25 @@ int RtfReader::PushGroup() {
 int RtfReader::PopGroup() { return groups_.Pop(group_) ? ReadOk : ReadUnbalanced; }
 
 int RtfReader::BeginRawText(RawTextInput& input) const {
-  if (memSource_ == nullptr || memSource_->Remaining() < 0 || pushBackCount_ != 0 ||
-      snapshotActive_ || group_.inBinary || group_.starPending || trailNext_ ||
-      group_.codePage != 1252 || token_.kind != TokenKind::Text || token_.sourceByte < 0 ||
-      token_.isUnicode) {
+  const HeldBytes held = Held();
+  // The current token's bytes lie just before the read position, from tokenStart_ on.
+  const int64_t tokenLength = sourceTaken_ - tokenStart_;
+  if (held.count <= 0 || held.behind < tokenLength || snapshotActive_ || group_.inBinary ||
+      group_.starPending || trailNext_ || group_.codePage != 1252 ||
+      token_.kind != TokenKind::Text || token_.sourceByte < 0 || token_.isUnicode) {
     return 0;
   }
-  // The current token's bytes lie just before the source's cursor, from tokenStart_ on.
-  const uint8_t* const cursor = memSource_->Cursor();
-  input.Begin(cursor - (sourceTaken_ - tokenStart_), cursor + memSource_->Remaining(),
+  input.Begin(held.cursor - tokenLength, held.cursor + held.count,
               group_.destination != RtfDestination::Skipped, plainTextMode_ != 0);
   return 1;
 }
 
 void RtfReader::EndRawText(const RawTextInput& input) {
-  const uint8_t* const cursor = memSource_->Cursor();
+  const uint8_t* const cursor = Held().cursor;
   if (input.cursor < cursor) return;  // not even the current token was read
   const auto taken = static_cast<int>(input.cursor - cursor);
   if (taken > 0) {
-    memSource_->Skip(taken);
-    sourceTaken_ += taken;
+    TakeHeld(taken);
     lastFromSource_ = 1;
   }
   NextToken();

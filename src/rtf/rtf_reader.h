@@ -203,6 +203,35 @@ class RtfReader final {
   }
   int SourceAtEnd() { return memSource_ != nullptr ? memSource_->AtEnd() : source_.AtEnd(); }
   int64_t Position() const { return sourceTaken_ - pushBackCount_; }
+  // The input's bytes held in memory from the read position on, for the reads that parse them
+  // in place: the rest of a counted memory source, or a file source's buffered block; count 0
+  // where there are none to parse (bytes given back, a source of another class). behind: bytes
+  // before the position that are held too.
+  struct HeldBytes {
+    const uint8_t* cursor;
+    int count;
+    int64_t behind;
+  };
+  HeldBytes Held() const {
+    if (pushBackCount_ == 0) {
+      if (memSource_ != nullptr && memSource_->Remaining() >= 0) {
+        return {memSource_->Cursor(), memSource_->Remaining(), sourceTaken_};
+      }
+      if (fileSource_ != nullptr) {
+        return {fileSource_->Cursor(), fileSource_->Buffered(), fileSource_->Behind()};
+      }
+    }
+    return {nullptr, 0, 0};
+  }
+  // Takes n of the held bytes as read.
+  void TakeHeld(int n) {
+    if (memSource_ != nullptr) {
+      memSource_->Skip(n);
+    } else {
+      fileSource_->Skip(n);
+    }
+    sourceTaken_ += n;
+  }
 
   // Turns the current token into the text byte it stands for, where readByteImages applies.
   void ReadByteImage();

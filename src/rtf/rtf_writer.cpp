@@ -128,8 +128,7 @@ int RtfWriter::WriteControlWord(const char* name, int nameLength, const char* pa
   return WriteWord(name, nameLength, paramText, false);
 }
 
-int RtfWriter::WriteWord(const char* name, int nameLength, const char* paramText,
-                         bool delimited) {
+int RtfWriter::WriteWord(const char* name, int nameLength, const char* paramText, bool delimited) {
   // One write for the backslash, the name, the parameter and the delimiting space.
   char text[1 + kTokenNameSize + kTokenParamSize + 1];
   int length = 0;

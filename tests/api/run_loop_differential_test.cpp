@@ -3,6 +3,7 @@
 // same bytes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "charset/codec_set.h"
 #include "charset/transcode.h"
 #include "lorvex.h"
+#include "stream/file_byte_source.h"
 #include "stream/mem_byte_sink.h"
 #include "stream/mem_byte_source.h"
 #include "testing/document_corpus.h"
@@ -40,6 +42,25 @@ Output ConvertWith(const std::string& rtf, int from, int to, RunLoopKind loop) {
   return out;
 }
 
+// ConvertRtf reading the document from a file, whose blocks end where they fall.
+Output ConvertFromFile(const std::string& rtf, int from, int to) {
+  FILE* file = std::tmpfile();
+  if (file == nullptr) return {-100, ""};
+  std::fwrite(rtf.data(), 1, rtf.size(), file);
+  std::rewind(file);
+  std::vector<uint8_t> buffer(rtf.size() * 16 + 256);
+  MemByteSink sink(buffer.data(), static_cast<int>(buffer.size()));
+  Output out;
+  {
+    FileByteSource source;
+    source.Attach(file);
+    out.result = ConvertRtf(from, to, source, sink, 0, RunLoopKind::Direct);
+  }
+  out.bytes.assign(buffer.begin(), buffer.begin() + sink.RequiredSize());
+  std::fclose(file);
+  return out;
+}
+
 TEST(RunLoopDifferentialTest, DocumentsConvertAlikeThroughEveryLoop) {
   InitLorvex();
   ASSERT_FALSE(CorpusDocuments().empty());
@@ -60,7 +81,8 @@ TEST(RunLoopDifferentialTest, DocumentsConvertAlikeThroughEveryLoop) {
 // inside and after runs, escapes it must not take, ignored groups, capitals fonts, the input's end.
 TEST(RunLoopDifferentialTest, BulkTextEdgesConvertAlikeThroughEveryLoop) {
   InitLorvex();
-  const std::string head = "{\\rtf1\\ansi{\\fonttbl{\\f0 .VnTime;}{\\f1 .VnTimeH;}{\\f2 VNI-Times;}}\\f0 ";
+  const std::string head =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 .VnTime;}{\\f1 .VnTimeH;}{\\f2 VNI-Times;}}\\f0 ";
   std::string longRun;
   for (int i = 0; i < 7000; ++i) longRun += (i % 3 == 0) ? "\\'e1\\'f9a " : "b\\'b8\\'C1\r\n";
   const std::string documents[] = {
@@ -84,6 +106,9 @@ TEST(RunLoopDifferentialTest, BulkTextEdgesConvertAlikeThroughEveryLoop) {
         const Output plain = ConvertWith(document, from, to, RunLoopKind::Virtual);
         ASSERT_EQ(direct.result, plain.result);
         ASSERT_EQ(direct.bytes, plain.bytes);
+        const Output file = ConvertFromFile(document, from, to);
+        ASSERT_EQ(file.result, plain.result);
+        ASSERT_EQ(file.bytes, plain.bytes);
       }
     }
   }
