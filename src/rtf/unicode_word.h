@@ -45,10 +45,12 @@ inline bool ParseUnicodeWord(const uint8_t* from, const uint8_t* end, int unicod
   const int digitsStart = i;
   // Five digits hold every unit; longer numbers are left to the general path, which saturates.
   constexpr int kMaxDigits = 5;
+  const int digitsLimit = remaining < i + kMaxDigits + 1 ? remaining : i + kMaxDigits + 1;
   int magnitude = 0;
-  while (i < remaining && i - digitsStart <= kMaxDigits && p[i] >= '0' && p[i] <= '9') {
-    magnitude = magnitude * 10 + (p[i] - '0');
-    ++i;
+  for (; i < digitsLimit; ++i) {
+    const unsigned digit = static_cast<unsigned>(p[i]) - '0';
+    if (digit > 9) break;
+    magnitude = magnitude * 10 + static_cast<int>(digit);
   }
   const int digits = i - digitsStart;
   if (digits == 0 || digits > kMaxDigits || i >= remaining) return false;
