@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstring>
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#endif
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -80,6 +83,40 @@ constexpr std::array<Utf8Lead, 256> Utf8Leads(std::index_sequence<Leads...>) {
 }
 constexpr std::array<Utf8Lead, 256> kUtf8Leads = Utf8Leads(std::make_index_sequence<256>());
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ || defined(_WIN32)
+constexpr bool kLittleEndian = true;
+#else
+constexpr bool kLittleEndian = false;
+#endif
+
+int CountTrailingZeros(uint64_t word) {
+#if defined(_MSC_VER) && !defined(__clang__)
+  unsigned long index = 0;
+  _BitScanForward64(&index, word);
+  return static_cast<int>(index);
+#else
+  return __builtin_ctzll(word);
+#endif
+}
+
+// Of the eight bytes of word (the first in the low bits), how many come before the first that
+// is no ASCII character or is a line feed.
+int AsciiRun(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighs = 0x8080808080808080;
+  const uint64_t lineFeeds = word ^ (kOnes * 0x0A);
+  // A zero byte of lineFeeds flags its high bit; a flag above a zero byte may be false, never
+  // one below, so the lowest flag is right.
+  const uint64_t stops = (word & kHighs) | ((lineFeeds - kOnes) & ~lineFeeds & kHighs);
+  return stops == 0 ? 8 : CountTrailingZeros(stops) >> 3;
+}
+
+// Four bytes as four 16-bit units, each byte in the low half of its unit.
+uint64_t Widen(uint64_t four) {
+  four = (four | (four << 16)) & 0x0000FFFF0000FFFF;
+  return (four | (four << 8)) & 0x00FF00FF00FF00FF;
+}
+
 // What the forms of a pair are indexed by: a character's byte, where the decoder reads a
 // character of one byte without looking beyond the byte after it; its 16-bit unit, where the
 // decoder makes its character of the unit alone (the Unicode forms without joined marks).
@@ -147,6 +184,24 @@ struct PairLoops {
     int consumed = 0;
     int written = 0;
     while (in <= limit) {
+      if constexpr (std::is_same_v<DecoderCodec, Utf8Codec> && !kCompose && kLittleEndian) {
+        // ASCII, most of most text, eight bytes at a time, without a branch on where it ends.
+        if (run.asciiWidth != 0) {
+          uint64_t word = 0;
+          std::memcpy(&word, in, sizeof word);
+          const int count = AsciiRun(word);
+          if (run.asciiWidth == 2) {
+            const uint64_t units[2] = {Widen(word & 0xFFFFFFFF), Widen(word >> 32)};
+            std::memcpy(out, units, sizeof units);
+          } else {
+            std::memcpy(out, &word, sizeof word);
+          }
+          in += count;
+          out += count * run.asciiWidth;
+          column += static_cast<uint64_t>(count);
+          if (in > limit) break;
+        }
+      }
       if constexpr (kIndex != FormIndex::None) {
         // Without a branch on the kind of character, which text mixes unpredictably.
         size_t index = in[0];
@@ -201,7 +256,7 @@ struct PairLoops {
       out = lastOut;
       --column;
     }
-    run = {in, out, line, column};
+    run = {in, out, line, column, run.asciiWidth};
   }
 };
 
@@ -307,6 +362,21 @@ PlainTextBlocks::PlainTextBlocks(CharsetCodec& decoder, CharsetId sourceCharset,
   forms_.resize(pair->forms);
   pair->build(decoder, output.encoder(), output.PassThrough(), forms_.data());
   spanLoop_ = output.Composes() ? pair->composing : pair->plain;
+  if (typeid(decoder) == typeid(Utf8Codec) && !output.Composes()) asciiWidth_ = AsciiWidth();
+}
+
+int PlainTextBlocks::AsciiWidth() const {
+  int width = 0;
+  for (int b = 0; b < 0x80; ++b) {
+    if (b == 0x0A) continue;
+    const ByteForm& form = forms_[b];
+    const bool one = form.length == 1 && form.bytes[0] == b;
+    const bool two = form.length == 2 && form.bytes[0] == b && form.bytes[1] == 0;
+    if (!one && !two) return 0;
+    if (width != 0 && width != form.length) return 0;
+    width = form.length;
+  }
+  return width;
 }
 
 bool PlainTextBlocks::NextPasses(const uint8_t* next) {
@@ -334,7 +404,7 @@ bool PlainTextBlocks::Convert(BlockSource& source, size_t blockSize) {
     if (spanLoop_ != nullptr && output_.Idle() && window.Unread() >= kInputMargin) {
       SpanRun run{window.Next(),
                   sink_.Reserve(kOutputRoom < sink_.Capacity() ? kOutputRoom : sink_.Capacity()),
-                  at.line, at.column};
+                  at.line, at.column, asciiWidth_};
       spanLoop_(decoder_, output_.encoder(), output_.PassThrough(), forms_.data(), run,
                 window.SpanLimit(), sink_.End() - kOutputMargin);
       const bool progressed = run.in != window.Next();

@@ -51,11 +51,16 @@ class PlainTextBlocks final {
     uint8_t* out;
     uint64_t line;
     uint64_t column;
+    // For UTF-8 input, the bytes of each ASCII character but a line feed in the target when
+    // they are the character's byte (1) or the byte and a zero byte (2); 0 for other targets.
+    int asciiWidth;
   };
   using SpanLoopFn = void (*)(CharsetCodec&, CharsetCodec&, const uint8_t*, const ByteForm*,
                               SpanRun&, const uint8_t*, uint8_t*);
 
  private:
+  // What SpanRun::asciiWidth says for the forms of a UTF-8 decoder.
+  int AsciiWidth() const;
   // Whether the character at next is one that the direct loop takes.
   bool NextPasses(const uint8_t* next);
 
@@ -64,7 +69,8 @@ class PlainTextBlocks final {
   BufferedByteSink& sink_;
   PlainTextReader reader_;
   SpanLoopFn spanLoop_ = nullptr;  // null where the codecs have no direct loop
-  std::vector<ByteForm> forms_;    // by byte or by 16-bit unit, as the decoder reads
+  int asciiWidth_ = 0;
+  std::vector<ByteForm> forms_;  // by byte or by 16-bit unit, as the decoder reads
 };
 
 }  // namespace lorvex
