@@ -31,6 +31,17 @@ struct FusedSpan {
   static constexpr bool kExists = false;
 };
 
+// Writes value's low 16 bits at o, low byte first, with one store.
+inline void StoreLittle16(uint8_t* o, uint32_t value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  const uint16_t unit = static_cast<uint16_t>(value);
+  std::memcpy(o, &unit, sizeof unit);
+#else
+  o[0] = static_cast<uint8_t>(value);
+  o[1] = static_cast<uint8_t>(value >> 8);
+#endif
+}
+
 // One-byte charset to UTF-8: each byte's UTF-8 bytes stored at once.
 template <>
 struct FusedSpan<SingleByteCodec, Utf8Codec> {
@@ -77,8 +88,7 @@ struct FusedSpan<SingleByteCodec, Ucs2Codec> {
     uint8_t* o = out;
     while (p < end) {
       const uint16_t unit = table[*p++];
-      o[0] = static_cast<uint8_t>(unit);
-      o[1] = static_cast<uint8_t>(unit >> 8);
+      StoreLittle16(o, unit);
       o += 2;
     }
     in = p;
@@ -211,8 +221,7 @@ struct FusedSpan<Utf8Codec, Ucs2Codec> {
   void Run(const uint8_t*& in, const uint8_t* end, uint8_t*& out) const {
     uint8_t* o = out;
     RunUtf8Units(in, end, [&o](uint32_t unit) {
-      o[0] = static_cast<uint8_t>(unit);
-      o[1] = static_cast<uint8_t>(unit >> 8);
+      StoreLittle16(o, unit);
       o += 2;
     });
     out = o;
@@ -254,8 +263,7 @@ struct FusedSpan<Utf8Codec, LetterMarkCodec> {
     uint8_t* o = out;
     RunUtf8Units(in, end, [&o, &table](uint32_t unit) {
       const uint16_t form = table.Find(static_cast<uint16_t>(unit));
-      o[0] = static_cast<uint8_t>(form);
-      o[1] = static_cast<uint8_t>(form >> 8);
+      StoreLittle16(o, form);
       o += 1 + (form > 0xFF);
     });
     out = o;
@@ -279,8 +287,7 @@ struct FusedUnitsToBytes {
     uint8_t* o = out;
     for (; p < end; p += 2) {
       const uint16_t form = table.Find(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-      o[0] = static_cast<uint8_t>(form);
-      o[1] = static_cast<uint8_t>(form >> 8);
+      StoreLittle16(o, form);
       o += 1 + (form > 0xFF);
     }
     in = p;
@@ -354,8 +361,7 @@ struct FusedSpan<LetterMarkCodec, Ucs2Codec> {
     uint8_t* o = out;
     RunLetterMarks(pairs, in, end, [&o, table](int index) {
       const uint32_t form = table[index];
-      o[0] = static_cast<uint8_t>(form);
-      o[1] = static_cast<uint8_t>(form >> 8);
+      StoreLittle16(o, form);
       o += form >> 16;
     });
     out = o;
