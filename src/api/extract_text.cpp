@@ -156,9 +156,10 @@ int TokenValue(const RtfReader& reader) {
 
 // Passes a \uN with its usual fallback at the raw text's cursor, with the line breaks before it
 // (the plain-text mode drops them), and gives its character; -1, passing nothing, for any
-// other input. Requires: the reader is in the body, in the raw text that ends at end.
+// other input. Requires: the reader is in the body, in the raw text it began.
 template <bool kWide>
-int TakeUnicodeWord(const RtfReader& reader, RawTextInput& input, const uint8_t* end) {
+int TakeUnicodeWord(const RtfReader& reader, RawTextInput& input) {
+  const uint8_t* const end = input.end();
   const uint8_t* p = input.cursor;
   while (p < end && (*p == kCarriageReturn || *p == kLineFeed)) ++p;
   UnicodeWord word;
@@ -174,7 +175,7 @@ int TakeUnicodeWord(const RtfReader& reader, RawTextInput& input, const uint8_t*
 }
 
 template <class Sink, bool kWide>
-void ExtractWith(RtfReader& reader, Sink& sink, const uint8_t* inputEnd) {
+void ExtractWith(RtfReader& reader, Sink& sink) {
   TextWriter<Sink, kWide> output(sink);
   // A first token read with a complaint counts as any later one: the text after it is still
   // extracted.
@@ -202,7 +203,7 @@ void ExtractWith(RtfReader& reader, Sink& sink, const uint8_t* inputEnd) {
             while (rawText.GetByte(byte))
               put(kWide && byte >= 0x80 ? Cp1252High[byte - 0x80] : byte);
             if (rawText.reads == 0) break;
-            const int unicode = TakeUnicodeWord<kWide>(reader, rawText, inputEnd);
+            const int unicode = TakeUnicodeWord<kWide>(reader, rawText);
             if (unicode < 0) break;
             put(unicode);
           }
@@ -241,11 +242,11 @@ void ExtractWith(RtfReader& reader, Sink& sink, const uint8_t* inputEnd) {
 }
 
 template <class Sink>
-void ExtractInForm(RtfReader& reader, Sink& sink, int wideOutput, const uint8_t* inputEnd) {
+void ExtractInForm(RtfReader& reader, Sink& sink, int wideOutput) {
   if (wideOutput) {
-    ExtractWith<Sink, true>(reader, sink, inputEnd);
+    ExtractWith<Sink, true>(reader, sink);
   } else {
-    ExtractWith<Sink, false>(reader, sink, inputEnd);
+    ExtractWith<Sink, false>(reader, sink);
   }
 }
 
@@ -255,16 +256,10 @@ int ExtractText(ByteSource& input, ByteSink& output, int wideOutput) {
   RtfReader reader(input);
   reader.SetPlainTextMode(1);
   reader.SetSymbolFontCodePage(kSymbolCodePage);
-  // Where a counted memory input ends, for the bulk reading of its text; the reader reads
-  // nothing in bulk from any other input.
-  const MemByteSource* memoryInput = dynamic_cast<const MemByteSource*>(&input);
-  const uint8_t* const inputEnd = memoryInput != nullptr && memoryInput->Remaining() >= 0
-                                      ? memoryInput->Cursor() + memoryInput->Remaining()
-                                      : nullptr;
   if (MemByteSink* memory = dynamic_cast<MemByteSink*>(&output)) {
-    ExtractInForm(reader, *memory, wideOutput, inputEnd);
+    ExtractInForm(reader, *memory, wideOutput);
   } else {
-    ExtractInForm(reader, output, wideOutput, inputEnd);
+    ExtractInForm(reader, output, wideOutput);
   }
   if (reader.AllocationFailed()) return LORVEX_NO_MEMORY;
   return output.IsGood() ? LORVEX_OK : LORVEX_WRITE_FAILED;

@@ -91,6 +91,9 @@ class RawTextInput final {
     previous = place.previous;
   }
 
+  // Where the bytes held for reading end; what lies beyond is read token by token.
+  const uint8_t* end() const { return end_; }
+
   const uint8_t* cursor = nullptr;
   int edge = 0;      // a read met input that is not such text
   int reads = 0;     // bytes read since Begin
