@@ -1,15 +1,17 @@
-// Extraction and conversion over memory streams, where the reader and the extraction take their
-// bytes and write their text in place, against the same over streams of another class, which
-// go byte by byte through the stream interfaces.
+// Extraction and conversion over memory streams (and extraction from files), where the reader
+// and the extraction take their bytes and write their text in place, against the same over
+// streams of another class, which go byte by byte through the stream interfaces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "api/convert_rtf.h"
 #include "api/extract_text.h"
 #include "lorvex.h"
+#include "stream/file_byte_source.h"
 #include "stream/mem_byte_sink.h"
 #include "stream/mem_byte_source.h"
 #include "testing/document_corpus.h"
@@ -122,6 +124,50 @@ TEST(MemoryStreamDifferentialTest, ExtractionAtTextEdgesWritesAsThroughOtherStre
         ASSERT_EQ(Bytes(run.stored.begin(), run.stored.begin() + run.requiredSize),
                   generalSink.bytes());
       }
+    }
+  }
+}
+
+// ExtractText reading the document from a file, whose blocks end where they fall.
+Bytes ExtractFromFile(const std::string& rtf, int wide) {
+  FILE* file = std::tmpfile();
+  if (file == nullptr) return BytesOf("no temporary file");
+  std::fwrite(rtf.data(), 1, rtf.size(), file);
+  std::rewind(file);
+  VectorByteSink sink;
+  {
+    FileByteSource source;
+    source.Attach(file);
+    ExtractText(source, sink, wide);
+  }
+  std::fclose(file);
+  return sink.bytes();
+}
+
+Bytes ExtractThroughOtherStreams(const std::string& rtf, int wide) {
+  VectorByteSource source(BytesOf(rtf));
+  VectorByteSink sink;
+  ExtractText(source, sink, wide);
+  return sink.bytes();
+}
+
+TEST(MemoryStreamDifferentialTest, ExtractionFromFilesWritesAsThroughOtherStreams) {
+  std::vector<lorvex::testing::CorpusDocument> documents = CorpusWithUnicodeForms();
+  // Text of \uN words past a block's end: each padding puts another byte of the words at it.
+  std::string words;
+  while (words.size() < FileByteSource::kBlockSize + 1024) {
+    words += "ab \\u7879\\'3fc\\u-4000?\r\n\\u7880 \\'e9d\\'e2\\u7881\\par ";
+  }
+  for (int padding = 0; padding < 40; ++padding) {
+    documents.push_back(
+        {"words after padding " + std::to_string(padding),
+         "{\\rtf1 " + std::string(static_cast<size_t>(padding), 'x') + words + "}"});
+  }
+  for (const auto& document : documents) {
+    for (int wide = 0; wide < 2; ++wide) {
+      SCOPED_TRACE(document.name + (wide ? " to units" : " to bytes"));
+      ASSERT_EQ(ExtractFromFile(document.bytes, wide),
+                ExtractThroughOtherStreams(document.bytes, wide));
     }
   }
 }
