@@ -188,7 +188,11 @@ class Conversion final {
     if (loop_ == RunLoopKind::Direct) {
       decoder->BeginDecode();
       targetCodec_.BeginEncode();
-      if (!unitRun) ConvertSpans(*decoder, runSettings);
+      if (!unitRun) {
+        ConvertSpans(*decoder, runSettings);
+      } else if (unicodeRun) {
+        ConvertUnitSpans(*decoder, runSettings);
+      }
       // The run's last bytes, where a join may take a character's rest from beyond formatting.
       if (!textSource_.AtEnd()) {
         HotRunLoops<RtfTextSource, RtfTextSink>::For(*decoder, targetCodec_)(
@@ -220,6 +224,22 @@ class Conversion final {
       textSource_.RecordTaken(rawText_.reads, rawText_.previous, rawText_.last);
       writer_.WriteEscapedText(text_, static_cast<int>(sink.cursor - text_), sink.clearsSpace);
       if (!full) return;  // the run's text ends, or a character waits for the reader
+    }
+  }
+
+  // The same for a run of Unicode text.
+  void ConvertUnitSpans(CharsetCodec& decoder, const CodecSettings& settings) {
+    const UnitSpanConverter convert = UnitSpanConverterFor(decoder, targetCodec_);
+    if (convert == nullptr) return;
+    const RunTransform transform(settings);
+    while (textSource_.AtBulkText() && reader_.BeginRawUnits(rawUnits_)) {
+      EscapingSpanSink sink{text_, textSink_.rtfCharset};
+      convert(decoder, targetCodec_, rawUnits_, sink, text_ + kTextCapacity, transform);
+      const bool full = rawUnits_.edge == 0;
+      reader_.EndRawUnits(rawUnits_);
+      textSource_.RecordTaken(rawUnits_.reads, rawUnits_.previous, rawUnits_.last);
+      writer_.WriteEscapedText(text_, static_cast<int>(sink.cursor - text_), sink.clearsSpace);
+      if (!full) return;
     }
   }
 
@@ -322,6 +342,7 @@ class Conversion final {
   int userPropsOpen_ = 0;
   static constexpr int kTextCapacity = 16 * 1024;
   RawTextInput rawText_;
+  RawUnitInput rawUnits_;
   char text_[kTextCapacity];
   std::unique_ptr<ByteTextTable> byteTables_[2];
 };

@@ -137,8 +137,8 @@ int RtfTextSource::AtEndSlow() {
 int RtfTextSource::TryJoin() {
   if (!IsJoiningCharset(codecId) || historyCount == 0 || decoder == nullptr) return 0;
   if (reader.inBinary() || IsCharacterControlWord(reader.token())) return 0;
-  // A byte that no two-byte form starts with ends its character whatever follows.
-  if (!(unicodeRun || unitRun) && !decoder->MayStartLongerChar(lastUnit & 0xFF)) return 0;
+  // A byte or unit that no longer form starts with ends its character whatever follows.
+  if (!decoder->MayStartLongerChar(unicodeRun || unitRun ? lastUnit : lastUnit & 0xFF)) return 0;
   // A property's text ends with its group; the lookahead would find the body's text.
   if (reader.destination() != RtfDestination::Normal) return 0;
   if (!reader.Snapshot()) return 0;

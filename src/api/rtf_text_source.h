@@ -63,7 +63,7 @@ class RtfTextSource final : public ByteSource {
   bool AtBulkText() const { return AtRunText(); }
   // Counts count bytes taken in bulk as delivered, the last two being previous and last, for
   // the history a join looks at.
-  void RecordTaken(int count, uint8_t previous, uint8_t last) {
+  void RecordTaken(int count, uint16_t previous, uint16_t last) {
     if (count >= 2) Record(previous);
     if (count >= 1) Record(last);
   }

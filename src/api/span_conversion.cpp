@@ -9,12 +9,12 @@ namespace lorvex {
 
 namespace {
 
-template <class Decoder, class Encoder>
-void ConvertSpan(CharsetCodec& decoder, CharsetCodec& encoder, RawTextInput& input,
+template <class Decoder, class Encoder, class Input>
+void ConvertSpan(CharsetCodec& decoder, CharsetCodec& encoder, Input& input,
                  EscapingSpanSink& sink, const char* textLimit, const RunTransform& transform) {
   // Copies in locals: the text written through a char pointer may alias any object, so members
   // would be stored and loaded again for every byte.
-  RawTextInput in = input;
+  Input in = input;
   EscapingSpanSink out = sink;
   const char* const outLimit = textLimit - EscapingSpanSink::kCharacterMargin;
   RepCode code = NoChar;
@@ -23,7 +23,7 @@ void ConvertSpan(CharsetCodec& decoder, CharsetCodec& encoder, RawTextInput& inp
   while (out.cursor <= outLimit) {
     // The decoders of these classes keep no state between characters, so a cut one is simply
     // read again later.
-    const RawTextInput::Place start = in.Here();
+    const typename Input::Place start = in.Here();
     Decoder::Decode(decoder, in, code, consumed);
     if (in.edge) {
       in.Return(start);
@@ -42,7 +42,9 @@ template <class... Encoders>
 struct SpanLoops {
   template <class Decoder>
   static constexpr SpanConverter kRow[sizeof...(Encoders)] = {
-      &ConvertSpan<DirectCalls<Decoder>, DirectCalls<Encoders>>...};
+      &ConvertSpan<DirectCalls<Decoder>, DirectCalls<Encoders>, RawTextInput>...};
+  static constexpr UnitSpanConverter kUnitRow[sizeof...(Encoders)] = {
+      &ConvertSpan<DirectCalls<UniCompCodec>, DirectCalls<Encoders>, RawUnitInput>...};
 
   static SpanConverter For(const CharsetCodec& decoder, const CharsetCodec& encoder) {
     const int to = KindOf<CharsetCodec, Encoders...>(encoder);
@@ -55,6 +57,14 @@ struct SpanLoops {
       default:
         return nullptr;
     }
+  }
+  static UnitSpanConverter UnitsFor(const CharsetCodec& decoder, const CharsetCodec& encoder) {
+    const int to = KindOf<CharsetCodec, Encoders...>(encoder);
+    if (to == static_cast<int>(sizeof...(Encoders)) ||
+        KindOf<CharsetCodec, UniCompCodec>(decoder) != 0) {
+      return nullptr;
+    }
+    return kUnitRow[to];
   }
 };
 
@@ -144,6 +154,10 @@ void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const c
 
 SpanConverter SpanConverterFor(const CharsetCodec& decoder, const CharsetCodec& encoder) {
   return CommonSpanLoops::For(decoder, encoder);
+}
+
+UnitSpanConverter UnitSpanConverterFor(const CharsetCodec& decoder, const CharsetCodec& encoder) {
+  return CommonSpanLoops::UnitsFor(decoder, encoder);
 }
 
 }  // namespace lorvex

@@ -10,6 +10,7 @@
 #include "charset/run_loop.h"
 #include "rtf/escaping_span_sink.h"
 #include "rtf/raw_text_input.h"
+#include "rtf/raw_unit_input.h"
 
 namespace lorvex {
 
@@ -22,6 +23,12 @@ using SpanConverter = void (*)(CharsetCodec& decoder, CharsetCodec& encoder, Raw
 
 // The loop for the pair, or null when a codec's class has none.
 SpanConverter SpanConverterFor(const CharsetCodec& decoder, const CharsetCodec& encoder);
+
+// The same for the text of a Unicode run, read as 16-bit units.
+using UnitSpanConverter = void (*)(CharsetCodec& decoder, CharsetCodec& encoder,
+                                   RawUnitInput& input, EscapingSpanSink& sink,
+                                   const char* textLimit, const RunTransform& transform);
+UnitSpanConverter UnitSpanConverterFor(const CharsetCodec& decoder, const CharsetCodec& encoder);
 
 // The RTF text that each byte of a charset of one byte per character converts to, found on first
 // use: where the decoder reads each byte alone and the encoder keeps no state, a byte converts

@@ -37,9 +37,9 @@ class CharsetCodec {
   // The codec's trial decoding; null for a decoder without state between characters, which a
   // trial cannot disturb.
   virtual TrialDecoding* Trial() { return nullptr; }
-  // 0 when no character of more than one byte starts with this byte, so that a lookahead for
-  // the rest of one can be left out; 1 where it may.
-  virtual int MayStartLongerChar(uint8_t) const { return 1; }
+  // 0 when no character of more than one byte (or 16-bit unit, for a decoder of units) starts
+  // with this value, so that a lookahead for the rest of one can be left out; 1 where it may.
+  virtual int MayStartLongerChar(uint16_t) const { return 1; }
   // Reset the state kept between characters (most codecs keep none).
   virtual void BeginDecode() = 0;
   virtual void BeginEncode() = 0;

@@ -7,6 +7,7 @@
 #include "platform/code_page.h"
 #include "rtf/control_word_table.h"
 #include "rtf/legacy_byte_images.h"
+#include "rtf/raw_unit_input.h"
 #include "rtf/unicode_word.h"
 #include "rtf/windows_code_pages.h"
 
@@ -624,6 +625,32 @@ int RtfReader::BeginRawText(RawTextInput& input) const {
 }
 
 void RtfReader::EndRawText(const RawTextInput& input) {
+  const uint8_t* const cursor = Held().cursor;
+  if (input.cursor < cursor) return;  // not even the current token was read
+  const auto taken = static_cast<int>(input.cursor - cursor);
+  if (taken > 0) {
+    TakeHeld(taken);
+    lastFromSource_ = 1;
+  }
+  NextToken();
+}
+
+int RtfReader::BeginRawUnits(RawUnitInput& input) const {
+  const HeldBytes held = Held();
+  const int64_t tokenLength = sourceTaken_ - tokenStart_;
+  // A \u fallback after the input's start of a word would not be where the word's bytes lie.
+  if (held.count <= 0 || held.behind < tokenLength || snapshotActive_ || group_.inBinary ||
+      group_.starPending || trailNext_ || readByteImages_ || group_.codePage != 1252 ||
+      token_.kind != TokenKind::Text || group_.destination == RtfDestination::Skipped ||
+      (token_.sourceByte < 0 && !(token_.isUnicode && token_.keywordIndex == unicodeRow_))) {
+    return 0;
+  }
+  input.Begin(held.cursor - tokenLength, held.cursor + held.count, plainTextMode_ != 0,
+              group_.unicodeSkip);
+  return 1;
+}
+
+void RtfReader::EndRawUnits(const RawUnitInput& input) {
   const uint8_t* const cursor = Held().cursor;
   if (input.cursor < cursor) return;  // not even the current token was read
   const auto taken = static_cast<int>(input.cursor - cursor);

@@ -14,6 +14,8 @@
 
 namespace lorvex {
 
+class RawUnitInput;
+
 enum class RtfDestination : uint8_t {
   Normal = 0,
   Skipped = 1,
@@ -100,6 +102,9 @@ class RtfReader final {
   int BeginRawText(RawTextInput& input) const;
   // Passes what the input has read (if it read the current token at all), as NextToken would.
   void EndRawText(const RawTextInput& input);
+  // The same for the text of a Unicode run, read as 16-bit units (\uN and Windows-1252 bytes).
+  int BeginRawUnits(RawUnitInput& input) const;
+  void EndRawUnits(const RawUnitInput& input);
   // A group frame or a font record could not be allocated: what follows is read with the
   // wrong state, so the caller's result must not be a success.
   int AllocationFailed() const { return groupAllocationFailed_ || fonts_.AllocationFailed(); }

@@ -85,6 +85,9 @@ TEST(RunLoopDifferentialTest, BulkTextEdgesConvertAlikeThroughEveryLoop) {
       "{\\rtf1\\ansi{\\fonttbl{\\f0 .VnTime;}{\\f1 .VnTimeH;}{\\f2 VNI-Times;}}\\f0 ";
   std::string longRun;
   for (int i = 0; i < 7000; ++i) longRun += (i % 3 == 0) ? "\\'e1\\'f9a " : "b\\'b8\\'C1\r\n";
+  const std::string unicodeHead = "{\\rtf1\\ansi\\uc1{\\fonttbl{\\f0 Arial;}}\\f0 ";
+  std::string unicodeRun;
+  for (int i = 0; i < 5000; ++i) unicodeRun += (i % 2 == 0) ? "\\u7841?a\\u769\\'3f " : "\\u272?\r\n";
   const std::string documents[] = {
       head + longRun + "}",
       head + "{\\f1 " + longRun + "}{\\f2 " + longRun + "}}",
@@ -96,6 +99,11 @@ TEST(RunLoopDifferentialTest, BulkTextEdgesConvertAlikeThroughEveryLoop) {
       head + "abc\\'",
       head + "abc\\'e",
       head + "ab\r\n",
+      unicodeHead + unicodeRun + "}",
+      unicodeHead + "a\\u769?b\\u7841\\'3fc\\u7843 ?\r\n\\u7845?\\par\r\n\\u-3913?d\\u65536?e}",
+      unicodeHead + "{\\uc0\\u7841\\u7843 x}{\\uc2\\u7841??y}\\u7841{\\b}\\u769?a{\\i\\u769?}b}",
+      unicodeHead + "\\u7841?\\u7843\\u7845\\'e1\\u7847{\\*\\x\\u7841?}\\u7849",
+      unicodeHead + "\\u7841\\{\\u7843?\\~\\u7845?\\'0d\\u7847?",
   };
   for (const std::string& document : documents) {
     for (int from : AllCharsetIds()) {

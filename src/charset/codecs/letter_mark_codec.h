@@ -21,8 +21,8 @@ class LetterMarkCodec final : public CharsetCodec {
   // is owned; altTable may be null.
   explicit LetterMarkCodec(const uint16_t* table, const uint16_t* altTable = nullptr);
 
-  int MayStartLongerChar(uint8_t byte) const override {
-    return byteToRow_[byte] != 0 && byteToRow_[byte] != kMarkByte;
+  int MayStartLongerChar(uint16_t byte) const override {
+    return byte > 0xFF || (byteToRow_[byte] != 0 && byteToRow_[byte] != kMarkByte);
   }
   void BeginDecode() override {}
   void BeginEncode() override {}

@@ -16,6 +16,8 @@ class UniCompCodec final : public CharsetCodec {
   // Neither table is owned; uniCompTable holds the first unit low, the tone mark (or 0) high.
   UniCompCodec(const uint16_t* repertoire, const uint32_t* uniCompTable);
 
+  // Only a unit that is itself a form can begin a two-unit form.
+  int MayStartLongerChar(uint16_t unit) const final { return FindFirst(unit) >= 0; }
   void BeginDecode() final;
   void BeginEncode() final;
   int DecodeChar(ByteSource& source, RepCode& code, int& consumed) final;
