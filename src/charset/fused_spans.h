@@ -271,6 +271,39 @@ struct FusedSpan<Utf8Codec, LetterMarkCodec> {
   const UnitForms* const bytes;
 };
 
+// UNICODE to UTF-8 of the same units: each unit's one to three bytes, stored as four.
+template <>
+struct FusedSpan<Ucs2Codec, Utf8Codec> {
+  static constexpr bool kExists = true;
+  static constexpr int kMaxOut = 3;
+  static constexpr int kOvershoot = 3;
+  FusedSpan(const Ucs2Codec& decoder, const Utf8Codec& encoder)
+      : on(decoder.Units() == encoder.Units()) {}
+  bool On() const { return on; }
+  void Run(const uint8_t*& in, const uint8_t* end, uint8_t*& out) const {
+    const uint8_t* p = in;
+    uint8_t* o = out;
+    for (; p < end; p += 2) {
+      const uint32_t unit = p[0] | (uint32_t{p[1]} << 8);
+      // Masks of the longer forms, without comparisons, which compilers may turn into branches.
+      const uint32_t two = 0u - ((0x7Fu - unit) >> 31);
+      const uint32_t three = 0u - ((0x7FFu - unit) >> 31);
+      const uint32_t last = 0x80 | (unit & 0x3F);
+      const uint32_t twoBytes = (0xC0 | (unit >> 6)) | (last << 8);
+      const uint32_t threeBytes =
+          (0xE0 | (unit >> 12)) | ((0x80 | ((unit >> 6) & 0x3F)) << 8) | (last << 16);
+      const uint32_t form = (threeBytes & three) | (twoBytes & two & ~three) | (unit & ~two);
+      const uint8_t bytes[4] = {static_cast<uint8_t>(form), static_cast<uint8_t>(form >> 8),
+                                static_cast<uint8_t>(form >> 16), 0};
+      std::memcpy(o, bytes, sizeof bytes);
+      o += 1 + (two & 1) + (three & 1);
+    }
+    in = p;
+    out = o;
+  }
+  const bool on;
+};
+
 // UNICODE to a one-byte or letter-plus-mark charset: each unit's one or two bytes, stored as
 // two.
 template <class Encoder>
