@@ -154,6 +154,14 @@ bool TextOutput::Release() {
   return letter == NoChar || Emit(letter, pendingAt_);
 }
 
+void TextOutput::WriteHeldLetter() {
+  if (!HoldsALetterOnly()) return;
+  const RepCode letter = pending_;
+  pending_ = NoChar;
+  int written = 0;
+  if (Representable(letter)) encoder_.EncodeChar(sink_, letter, written);
+}
+
 bool TextOutput::Finish() {
   if (pending_ != NoChar) {
     const RepCode letter = pending_;
@@ -184,6 +192,11 @@ void PlainTextReader::Begin() {
   at_ = TextPosition{};
 }
 
+PlainTextReader::Step PlainTextReader::Stop() {
+  output_.WriteHeldLetter();
+  return Step::Stop;
+}
+
 PlainTextReader::Step PlainTextReader::Take(CountingByteSource& source, uint64_t base) {
   const uint64_t start = source.Offset();
   at_.offset = base + start;
@@ -197,14 +210,14 @@ PlainTextReader::Step PlainTextReader::Take(CountingByteSource& source, uint64_t
     if (length > 0) {
       const TextProblem problem{TextProblem::Kind::IncompleteInput, at_, 0, length,
                                 source.ByteAt(start)};
-      if (!handler_.OnProblem(problem)) return Step::Stop;
+      if (!handler_.OnProblem(problem)) return Stop();
     }
     return Step::End;
   }
   if (code == NoChar) {
     const TextProblem problem{TextProblem::Kind::InvalidInput, at_, 0, length,
                               source.ByteAt(start)};
-    return handler_.OnProblem(problem) ? Step::Next : Step::Stop;
+    return handler_.OnProblem(problem) ? Step::Next : Stop();
   }
   if (code == kByteOrderMark && at_.offset == 0) return Step::Next;
   if (!output_.Put(code, at_)) return Step::Stop;

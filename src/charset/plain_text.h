@@ -74,6 +74,9 @@ class TextOutput final {
   // Writes the letter held back, as the next character does when it cannot change the letter
   // (no composing mark); false when the handler said stop.
   bool Release();
+  // Writes the letter held back where the target has it, reporting nothing: for a conversion
+  // that stops at input that is no character, so that what came before it is all written.
+  void WriteHeldLetter();
   // Per code below kPassThroughCodes, 1 when Put only encodes it, in order, with nothing to
   // report: representable, no surrogate, no byte order mark, no mark that may compose. A
   // letter is 1 too, though Put holds it back until the next character.
@@ -127,6 +130,9 @@ class PlainTextReader final {
   TextPosition& position() { return at_; }
 
  private:
+  // Stops at input that is no character: the letter held back for a mark is written.
+  Step Stop();
+
   CharsetCodec& decoder_;
   Utf8Codec* utf8_;  // the decoder when it reads UTF-8 with its four-byte forms
   TextOutput& output_;

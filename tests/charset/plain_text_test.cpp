@@ -154,6 +154,31 @@ TEST(PlainTextTest, StopsAtTheFirstProblemWhenTheHandlerSaysSo) {
   EXPECT_EQ(run.problems.size(), 1u);
 }
 
+// A letter that a mark could still have changed is written when invalid input stops the run,
+// where the target has it.
+TEST(PlainTextTest, WritesTheLetterBeforeInputThatStopsTheRun) {
+  struct Case {
+    const char* name;
+    int to;
+    std::string input;
+    std::string out;
+  };
+  const Case kCases[] = {
+      {"invalid", LORVEX_VISCII, "ab\xFF", "ab"},
+      {"cut_off", LORVEX_VNI, "ab\xE1\xBA", "ab"},
+      {"letter_the_target_lacks", LORVEX_TCVN3, "a\xE1\xBA\xA4\xFF", "a"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run =
+        Convert(LORVEX_UTF8, c.to, c.input, false, true, VectorByteSource::EndMode::Lazy);
+    EXPECT_FALSE(run.finished);
+    EXPECT_EQ(run.out, c.out);
+    ASSERT_EQ(run.problems.size(), 1u);
+    EXPECT_NE(run.problems[0].kind, TextProblem::Kind::Unrepresentable);
+  }
+}
+
 // Every BMP character outside the surrogates, and one beyond it, between each two Unicode
 // forms that carry them unchanged.
 TEST(PlainTextTest, UnicodeFormsCarryEveryCharacterBothWays) {

@@ -126,6 +126,14 @@ TEST_F(TextCommandTest, ConvertsAndReportsAsIconvDoes) {
        "lorvex: <stdin>:1:1: '\xC3\x81' (U+00C1) cannot be represented in TCVN3\n", 1},
       {"invalid_byte_names_offset", "-f utf-8 -t utf-8", "ab\xFF", "ab",
        "lorvex: <stdin>:1:3: invalid UTF-8 input at offset 2 (1 byte, byte 0xFF)\n", 1},
+      {"letter_before_an_invalid_byte_is_written", "-f utf-8 -t VNI", "ab\xFF", "ab",
+       "lorvex: <stdin>:1:3: invalid UTF-8 input at offset 2 (1 byte, byte 0xFF)\n", 1},
+      {"letter_before_a_cut_off_sequence_is_written", "-f utf-8 -t VISCII", "ab\xE1\xBA", "ab",
+       "lorvex: <stdin>:1:3: incomplete UTF-8 input at offset 2 (2 bytes, starting with byte "
+       "0xE1)\n",
+       1},
+      {"c_composes_across_a_skipped_byte", "-c -f utf-8 -t VISCII", "a\xFF\xCC\x81", "\xE1",
+       "lorvex: 0 characters substituted, 1 invalid byte skipped\n", 0},
       {"c_skips_invalid_bytes", "-c -f utf-8 -t utf-8",
        "a\xFF\xFE"
        "b",
