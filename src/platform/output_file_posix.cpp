@@ -124,9 +124,31 @@ int OutputFile::Commit() {
     written = false;
     error = errno;
   }
+  // The unnamed file is named only once its stream is closed, through a descriptor of its own,
+  // so that a kill between the naming and the rename has the least time to leave the name.
+  int named = -1;
   if (written && unnamed_) {
-    if (!NameUnnamed(fd, DirectoryPrefix(target_), temporary_)) {
+    named = dup(fd);
+    if (named < 0) {
+      written = false;
       error = errno;
+    }
+  }
+  if (std::fclose(file_) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  file_ = nullptr;
+  if (!written) {
+    if (named >= 0) close(named);
+    Discard();
+    errno = error;
+    return 6;
+  }
+  if (unnamed_) {
+    if (!NameUnnamed(named, DirectoryPrefix(target_), temporary_)) {
+      error = errno;
+      close(named);
       Discard();
       errno = error;
       return 4;
@@ -135,19 +157,11 @@ int OutputFile::Commit() {
     unnamed_ = 0;
     pendingSlot_ = RegisterPendingFile(temporary_.c_str());
   }
-  if (std::fclose(file_) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  file_ = nullptr;
-  if (!written) {
-    Discard();
-    errno = error;
-    return 6;
-  }
   // rename replaces the old output in one step: there is no moment without either file.
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    error = errno;
+  const int renamed = std::rename(temporary_.c_str(), target_.c_str());
+  error = errno;
+  if (named >= 0) close(named);
+  if (renamed != 0) {
     Discard();
     errno = error;
     return 4;
