@@ -147,12 +147,28 @@ class Conversion final {
   }
 
   void CopySpan() {
-    EscapingSpanSink sink{text_, 0};
-    const char* const limit = text_ + kTextCapacity - EscapingSpanSink::kCharacterMargin;
+    char* const text = TextBuffer();
+    EscapingSpanSink sink{text, 0};
+    const char* const limit = text + kTextCapacity - EscapingSpanSink::kCharacterMargin;
     uint8_t byte = 0;
     while (sink.cursor <= limit && rawText_.GetByte(byte)) sink.PutByte(byte);
     reader_.EndRawText(rawText_);
-    writer_.WriteEscapedText(text_, static_cast<int>(sink.cursor - text_), sink.clearsSpace);
+    WriteText(text, sink);
+  }
+
+  // Where a span's text is made: straight in the output's buffer where it has the room, else
+  // in the conversion's own, to be written from there.
+  char* TextBuffer() {
+    char* const room = writer_.TextRoom(kTextCapacity);
+    return room != nullptr ? room : text_;
+  }
+  void WriteText(char* text, const EscapingSpanSink& sink) {
+    const auto length = static_cast<int>(sink.cursor - text);
+    if (text == text_) {
+      writer_.WriteEscapedText(text, length, sink.clearsSpace);
+    } else {
+      writer_.WroteText(length, sink.clearsSpace);
+    }
   }
 
   void ConvertRun() {
@@ -213,16 +229,17 @@ class Conversion final {
     const RunTransform transform(settings);
     ByteTextTable* table = TableFor(decoder, settings);
     while (textSource_.AtBulkText() && reader_.BeginRawText(rawText_)) {
-      EscapingSpanSink sink{text_, textSink_.rtfCharset};
-      if (table != nullptr) table->Convert(rawText_, sink, text_ + kTextCapacity);
+      char* const text = TextBuffer();
+      EscapingSpanSink sink{text, textSink_.rtfCharset};
+      if (table != nullptr) table->Convert(rawText_, sink, text + kTextCapacity);
       // Where the table stopped short of the edge (a byte it cannot hold), and for other pairs.
       if (rawText_.edge == 0) {
-        convert(decoder, targetCodec_, rawText_, sink, text_ + kTextCapacity, transform);
+        convert(decoder, targetCodec_, rawText_, sink, text + kTextCapacity, transform);
       }
       const bool full = rawText_.edge == 0;
       reader_.EndRawText(rawText_);
       textSource_.RecordTaken(rawText_.reads, rawText_.previous, rawText_.last);
-      writer_.WriteEscapedText(text_, static_cast<int>(sink.cursor - text_), sink.clearsSpace);
+      WriteText(text, sink);
       if (!full) return;  // the run's text ends, or a character waits for the reader
     }
   }
@@ -233,12 +250,13 @@ class Conversion final {
     if (convert == nullptr) return;
     const RunTransform transform(settings);
     while (textSource_.AtBulkText() && reader_.BeginRawUnits(rawUnits_)) {
-      EscapingSpanSink sink{text_, textSink_.rtfCharset};
-      convert(decoder, targetCodec_, rawUnits_, sink, text_ + kTextCapacity, transform);
+      char* const text = TextBuffer();
+      EscapingSpanSink sink{text, textSink_.rtfCharset};
+      convert(decoder, targetCodec_, rawUnits_, sink, text + kTextCapacity, transform);
       const bool full = rawUnits_.edge == 0;
       reader_.EndRawUnits(rawUnits_);
       textSource_.RecordTaken(rawUnits_.reads, rawUnits_.previous, rawUnits_.last);
-      writer_.WriteEscapedText(text_, static_cast<int>(sink.cursor - text_), sink.clearsSpace);
+      WriteText(text, sink);
       if (!full) return;
     }
   }

@@ -39,6 +39,24 @@ class RtfWriter final {
   int WriteUnicodeChar(uint16_t unit, uint8_t fallback);
   // Writes text that an EscapingSpanSink made (clearsSpace as it says), in one write.
   int WriteEscapedText(const char* text, int length, int clearsSpace);
+  // Where such text may be made in a file sink's own buffer: at least size bytes there, and no
+  // delimiting space that could be due before it; null otherwise (make it elsewhere and write
+  // it with WriteEscapedText). A caller's memory is not used so: the span sinks store a few
+  // bytes past the text they make.
+  char* TextRoom(int size) {
+    if (lastKind_ == 2 && !spaceWritten_ && lastWordHasLetters_) return nullptr;
+    if (fileSink_ != nullptr && fileSink_->Room() >= size) {
+      return reinterpret_cast<char*>(fileSink_->Cursor());
+    }
+    return nullptr;
+  }
+  // Counts length bytes of text made at TextRoom() as written.
+  void WroteText(int length, int clearsSpace) {
+    if (length <= 0) return;
+    fileSink_->Wrote(length);
+    lastKind_ = 1;
+    if (clearsSpace) spaceWritten_ = 0;
+  }
   // Text copied in the form it came in: an escaped byte escaped, a raw byte raw where it may
   // stand raw (a trail byte \, { or } may not).
   int WriteSourceText(const RtfToken& token);
