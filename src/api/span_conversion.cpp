@@ -10,8 +10,8 @@ namespace lorvex {
 namespace {
 
 template <class Decoder, class Encoder, class Input>
-void ConvertSpan(CharsetCodec& decoder, CharsetCodec& encoder, Input& input,
-                 EscapingSpanSink& sink, const char* textLimit, const RunTransform& transform) {
+void ConvertSpan(CharsetCodec& decoder, CharsetCodec& encoder, Input& input, EscapingSpanSink& sink,
+                 const char* textLimit, const RunTransform& transform) {
   // Copies in locals: the text written through a char pointer may alias any object, so members
   // would be stored and loaded again for every byte.
   Input in = input;
@@ -134,14 +134,14 @@ void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const c
       input.edge = 1;
       break;
     }
-    const Form& form = forms_[taken.byte];
-    if (!form.known && !Find(taken.byte)) break;  // left to the general loop
+    const Form& form = forms_[taken.value];
+    if (!form.known && !Find(taken.value)) break;  // left to the general loop
     std::memcpy(out, form.text, sizeof form.text);
     out += form.length;
     clearsSpace |= form.clearsSpace;
     cursor = taken.next;
     previous = last;
-    last = taken.byte;
+    last = taken.value;
     ++reads;
   }
   input.cursor = cursor;

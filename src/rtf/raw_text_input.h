@@ -17,27 +17,81 @@
 
 namespace lorvex {
 
-class RawTextInput final {
+// The reads of a raw input, of bytes or 16-bit units: Derived::Take(q) gives the value at q and
+// the input after it, or a null next at an edge.
+template <class Derived, class Value>
+class RawInputReads {
+ public:
+  struct Taken {
+    const uint8_t* next;
+    Value value;
+  };
+
+  LORVEX_ALWAYS_INLINE int Read(Value& out) {
+    const Taken taken = static_cast<const Derived*>(this)->Take(cursor);
+    if (taken.next == nullptr) {
+      edge = 1;
+      return 0;
+    }
+    out = taken.value;
+    cursor = taken.next;
+    previous = last;
+    last = out;
+    ++reads;
+    return 1;
+  }
+  int Look(Value& out) {
+    const Taken taken = static_cast<const Derived*>(this)->Take(cursor);
+    if (taken.next == nullptr) {
+      edge = 1;
+      return 0;
+    }
+    out = taken.value;
+    return 1;
+  }
+
+  // Where a character starts, so that one cut by an edge can be given back whole.
+  struct Place {
+    const uint8_t* cursor;
+    int reads;
+    Value last, previous;
+  };
+  Place Here() const { return {cursor, reads, last, previous}; }
+  void Return(const Place& place) {
+    cursor = place.cursor;
+    reads = place.reads;
+    last = place.last;
+    previous = place.previous;
+  }
+
+  const uint8_t* cursor = nullptr;
+  int edge = 0;    // a read met input that is not such text
+  int reads = 0;   // values read since the input began
+  Value last = 0;  // the last two values read
+  Value previous = 0;
+
+ protected:
+  void Restart(const uint8_t* from) {
+    cursor = from;
+    edge = 0;
+    reads = 0;
+  }
+};
+
+class RawTextInput final : public RawInputReads<RawTextInput, uint8_t> {
  public:
   RawTextInput() = default;
   // escapes: \'hh is text (not in an ignored group); breakEscapes: \'0d and \'0a are too (the
   // plain-text mode). A raw line break at from is the first text byte (the token after a control
   // word), where after text it would be passed over.
   void Begin(const uint8_t* from, const uint8_t* end, bool escapes, bool breakEscapes) {
-    cursor = from;
+    Restart(from);
     textBreak_ = from < end && kByteClass[*from] == kBreak ? from : nullptr;
     end_ = end;
     escapes_ = escapes;
     breakEscapes_ = breakEscapes;
-    edge = 0;
-    reads = 0;
   }
 
-  // A text byte and the input after it; next is null at an edge.
-  struct Taken {
-    const uint8_t* next;
-    uint8_t byte;
-  };
   // The text byte at q. Returned by value, so that a loop keeps its cursors in registers.
   LORVEX_ALWAYS_INLINE Taken Take(const uint8_t* q) const {
     // Inline for the two forms of nearly every text byte: raw, and \'hh with two hex digits.
@@ -54,51 +108,11 @@ class RawTextInput final {
     return Parse(q, end_, textBreak_, escapes_, breakEscapes_);
   }
 
-  LORVEX_ALWAYS_INLINE int GetByte(uint8_t& out) {
-    const Taken taken = Take(cursor);
-    if (taken.next == nullptr) {
-      edge = 1;
-      return 0;
-    }
-    out = taken.byte;
-    cursor = taken.next;
-    previous = last;
-    last = out;
-    ++reads;
-    return 1;
-  }
-  int PeekByte(uint8_t& out) {
-    const Taken taken = Take(cursor);
-    if (taken.next == nullptr) {
-      edge = 1;
-      return 0;
-    }
-    out = taken.byte;
-    return 1;
-  }
-
-  // Where a character starts, so that one cut by an edge can be given back whole.
-  struct Place {
-    const uint8_t* cursor;
-    int reads;
-    uint8_t last, previous;
-  };
-  Place Here() const { return {cursor, reads, last, previous}; }
-  void Return(const Place& place) {
-    cursor = place.cursor;
-    reads = place.reads;
-    last = place.last;
-    previous = place.previous;
-  }
+  LORVEX_ALWAYS_INLINE int GetByte(uint8_t& out) { return Read(out); }
+  int PeekByte(uint8_t& out) { return Look(out); }
 
   // Where the bytes held for reading end; what lies beyond is read token by token.
   const uint8_t* end() const { return end_; }
-
-  const uint8_t* cursor = nullptr;
-  int edge = 0;      // a read met input that is not such text
-  int reads = 0;     // bytes read since Begin
-  uint8_t last = 0;  // the last two bytes read
-  uint8_t previous = 0;
 
  private:
   enum : uint8_t { kText = 0, kBreak = 1, kSyntax = 2 };

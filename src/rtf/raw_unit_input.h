@@ -12,77 +12,32 @@
 
 namespace lorvex {
 
-class RawUnitInput final {
+class RawUnitInput final : public RawInputReads<RawUnitInput, uint16_t> {
  public:
   void Begin(const uint8_t* from, const uint8_t* end, bool breakEscapes, int unicodeSkip) {
     bytes_.Begin(from, end, true, breakEscapes);
-    cursor = from;
+    Restart(from);
     end_ = end;
     unicodeSkip_ = unicodeSkip;
-    edge = 0;
-    reads = 0;
   }
 
-  struct Taken {
-    const uint8_t* next;
-    uint16_t unit;
-  };
   LORVEX_ALWAYS_INLINE Taken Take(const uint8_t* q) const {
     const RawTextInput::Taken byte = bytes_.Take(q);
     if (byte.next != nullptr) {
-      return {byte.next, byte.byte < 0x80 ? uint16_t{byte.byte} : Cp1252High[byte.byte - 0x80]};
+      return {byte.next, byte.value < 0x80 ? uint16_t{byte.value} : Cp1252High[byte.value - 0x80]};
     }
     return TakeWord(q);
   }
-  LORVEX_ALWAYS_INLINE int GetUnit16(uint16_t& out) {
-    const Taken taken = Take(cursor);
-    if (taken.next == nullptr) {
-      edge = 1;
-      return 0;
-    }
-    out = taken.unit;
-    cursor = taken.next;
-    previous = last;
-    last = out;
-    ++reads;
-    return 1;
-  }
-  int PeekUnit16(uint16_t& out) {
-    const Taken taken = Take(cursor);
-    if (taken.next == nullptr) {
-      edge = 1;
-      return 0;
-    }
-    out = taken.unit;
-    return 1;
-  }
-
-  struct Place {
-    const uint8_t* cursor;
-    int reads;
-    uint16_t last, previous;
-  };
-  Place Here() const { return {cursor, reads, last, previous}; }
-  void Return(const Place& place) {
-    cursor = place.cursor;
-    reads = place.reads;
-    last = place.last;
-    previous = place.previous;
-  }
-
-  const uint8_t* cursor = nullptr;
-  int edge = 0;
-  int reads = 0;
-  uint16_t last = 0;
-  uint16_t previous = 0;
+  LORVEX_ALWAYS_INLINE int GetUnit16(uint16_t& out) { return Read(out); }
+  int PeekUnit16(uint16_t& out) { return Look(out); }
 
  private:
   // A \uN word that stands for a character, after the line breaks that follow text.
   Taken TakeWord(const uint8_t* q) const {
     while (q < end_ && (*q == '\r' || *q == '\n')) ++q;
     UnicodeWord word;
-    if (end_ - q < 3 || q[0] != '\\' ||
-        !ParseUnicodeWord(q + 1, end_, unicodeSkip_, false, word) || !word.isCharacter) {
+    if (end_ - q < 3 || q[0] != '\\' || !ParseUnicodeWord(q + 1, end_, unicodeSkip_, false, word) ||
+        !word.isCharacter) {
       return {nullptr, 0};
     }
     return {q + 1 + word.length, static_cast<uint16_t>(static_cast<uint32_t>(word.param))};

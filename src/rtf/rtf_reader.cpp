@@ -610,24 +610,22 @@ int RtfReader::PushGroup() {
 
 int RtfReader::PopGroup() { return groups_.Pop(group_) ? ReadOk : ReadUnbalanced; }
 
-int RtfReader::BeginRawText(RawTextInput& input) const {
-  const HeldBytes held = Held();
+const uint8_t* RtfReader::RawTextStart(HeldBytes& held) const {
+  held = Held();
   // The current token's bytes lie just before the read position, from tokenStart_ on.
   const int64_t tokenLength = sourceTaken_ - tokenStart_;
   if (held.count <= 0 || held.behind < tokenLength || snapshotActive_ || group_.inBinary ||
       group_.starPending || trailNext_ || group_.codePage != 1252 ||
-      token_.kind != TokenKind::Text || token_.sourceByte < 0 || token_.isUnicode) {
-    return 0;
+      token_.kind != TokenKind::Text) {
+    return nullptr;
   }
-  input.Begin(held.cursor - tokenLength, held.cursor + held.count,
-              group_.destination != RtfDestination::Skipped, plainTextMode_ != 0);
-  return 1;
+  return held.cursor - tokenLength;
 }
 
-void RtfReader::EndRawText(const RawTextInput& input) {
+void RtfReader::PassRawText(const uint8_t* to) {
   const uint8_t* const cursor = Held().cursor;
-  if (input.cursor < cursor) return;  // not even the current token was read
-  const auto taken = static_cast<int>(input.cursor - cursor);
+  if (to < cursor) return;  // not even the current token was read
+  const auto taken = static_cast<int>(to - cursor);
   if (taken > 0) {
     TakeHeld(taken);
     lastFromSource_ = 1;
@@ -635,31 +633,30 @@ void RtfReader::EndRawText(const RawTextInput& input) {
   NextToken();
 }
 
+int RtfReader::BeginRawText(RawTextInput& input) const {
+  HeldBytes held;
+  const uint8_t* const from = RawTextStart(held);
+  if (from == nullptr || token_.sourceByte < 0 || token_.isUnicode) return 0;
+  input.Begin(from, held.cursor + held.count, group_.destination != RtfDestination::Skipped,
+              plainTextMode_ != 0);
+  return 1;
+}
+
+void RtfReader::EndRawText(const RawTextInput& input) { PassRawText(input.cursor); }
+
 int RtfReader::BeginRawUnits(RawUnitInput& input) const {
-  const HeldBytes held = Held();
-  const int64_t tokenLength = sourceTaken_ - tokenStart_;
-  // A \u fallback after the input's start of a word would not be where the word's bytes lie.
-  if (held.count <= 0 || held.behind < tokenLength || snapshotActive_ || group_.inBinary ||
-      group_.starPending || trailNext_ || readByteImages_ || group_.codePage != 1252 ||
-      token_.kind != TokenKind::Text || group_.destination == RtfDestination::Skipped ||
+  HeldBytes held;
+  const uint8_t* const from = RawTextStart(held);
+  // A byte, or a \u word of the reader's own; not a byte image, not an ignored group's text.
+  if (from == nullptr || readByteImages_ || group_.destination == RtfDestination::Skipped ||
       (token_.sourceByte < 0 && !(token_.isUnicode && token_.keywordIndex == unicodeRow_))) {
     return 0;
   }
-  input.Begin(held.cursor - tokenLength, held.cursor + held.count, plainTextMode_ != 0,
-              group_.unicodeSkip);
+  input.Begin(from, held.cursor + held.count, plainTextMode_ != 0, group_.unicodeSkip);
   return 1;
 }
 
-void RtfReader::EndRawUnits(const RawUnitInput& input) {
-  const uint8_t* const cursor = Held().cursor;
-  if (input.cursor < cursor) return;  // not even the current token was read
-  const auto taken = static_cast<int>(input.cursor - cursor);
-  if (taken > 0) {
-    TakeHeld(taken);
-    lastFromSource_ = 1;
-  }
-  NextToken();
-}
+void RtfReader::EndRawUnits(const RawUnitInput& input) { PassRawText(input.cursor); }
 
 int RtfReader::SeekText(int64_t limit) {
   const int64_t start = Position();

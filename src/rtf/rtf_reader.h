@@ -228,6 +228,11 @@ class RtfReader final {
     }
     return {nullptr, 0, 0};
   }
+  // Where the current token's bytes start among the held bytes, when the reading state lets a
+  // raw text input read from there; else null.
+  const uint8_t* RawTextStart(HeldBytes& held) const;
+  // Passes the held bytes up to to, if the current token is among them, and reads the next token.
+  void PassRawText(const uint8_t* to);
   // Takes n of the held bytes as read.
   void TakeHeld(int n) {
     if (memSource_ != nullptr) {

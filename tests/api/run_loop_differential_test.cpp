@@ -87,7 +87,8 @@ TEST(RunLoopDifferentialTest, BulkTextEdgesConvertAlikeThroughEveryLoop) {
   for (int i = 0; i < 7000; ++i) longRun += (i % 3 == 0) ? "\\'e1\\'f9a " : "b\\'b8\\'C1\r\n";
   const std::string unicodeHead = "{\\rtf1\\ansi\\uc1{\\fonttbl{\\f0 Arial;}}\\f0 ";
   std::string unicodeRun;
-  for (int i = 0; i < 5000; ++i) unicodeRun += (i % 2 == 0) ? "\\u7841?a\\u769\\'3f " : "\\u272?\r\n";
+  for (int i = 0; i < 5000; ++i)
+    unicodeRun += (i % 2 == 0) ? "\\u7841?a\\u769\\'3f " : "\\u272?\r\n";
   const std::string documents[] = {
       head + longRun + "}",
       head + "{\\f1 " + longRun + "}{\\f2 " + longRun + "}}",
