@@ -210,10 +210,10 @@ class Conversion final {
         ConvertUnitSpans(*decoder, runSettings);
       }
       // The run's last bytes, where a join may take a character's rest from beyond formatting.
-      if (!textSource_.AtEnd()) {
-        HotRunLoops<RtfTextSource, RtfTextSink>::For(*decoder, targetCodec_)(
-            *decoder, targetCodec_, textSource_, textSink_, runSettings);
-      }
+      // An end found here is found again by a second test: the lookahead is not repeated.
+      if (textSource_.AtEnd()) return;
+      HotRunLoops<RtfTextSource, RtfTextSink>::For(*decoder, targetCodec_)(
+          *decoder, targetCodec_, textSource_, textSink_, runSettings);
     } else {
       TranscodeRunVirtual(*decoder, targetCodec_, textSource_, textSink_, runSettings);
     }
