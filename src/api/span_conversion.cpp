@@ -121,6 +121,7 @@ bool ByteTextTable::Find(uint8_t byte) {
 
 void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const char* textLimit) {
   // Plain locals: the forms are written through a char pointer, which may alias any object.
+  const RawTextInput reader = input;
   const uint8_t* cursor = input.cursor;
   uint8_t last = input.last;
   uint8_t previous = input.previous;
@@ -129,7 +130,7 @@ void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const c
   int clearsSpace = sink.clearsSpace;
   const char* const outLimit = textLimit - sizeof(Form::text);
   while (out <= outLimit) {
-    const RawTextInput::Taken taken = input.Take(cursor);
+    const RawTextInput::Taken taken = reader.Take(cursor);
     if (taken.next == nullptr) {
       input.edge = 1;
       break;

@@ -46,12 +46,14 @@ class ByteTextTable final {
   void Convert(RawTextInput& input, EscapingSpanSink& sink, const char* textLimit);
 
  private:
-  struct Form {
+  // A power of two in size, so that a form's place is a shift of its byte.
+  struct alignas(32) Form {
     char text[16];
     uint8_t length;
     uint8_t clearsSpace;
     uint8_t known;  // converted already
   };
+  static_assert(sizeof(Form) == 32, "a form takes 32 bytes");
   // Converts the byte once; false when its text does not fit a form.
   bool Find(uint8_t byte);
 
