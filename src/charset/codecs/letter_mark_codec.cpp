@@ -23,7 +23,7 @@ LetterMarkCodec::LetterMarkCodec(const uint16_t* table, const uint16_t* altTable
   for (int b = 0; b < 256; ++b) {
     // No byte pairs with a zero byte after it.
     const uint8_t bytes[2] = {static_cast<uint8_t>(b), 0};
-    ShortFormSource source{bytes};
+    SpanSource source{bytes};
     RepCode code = NoChar;
     int consumed = 0;
     Decode(source, code, consumed);

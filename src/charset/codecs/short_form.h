@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "charset/charset_codec.h"
+#include "charset/span_streams.h"
 
 namespace lorvex {
 
@@ -25,19 +26,6 @@ struct ShortFormSink {
       return 0;
     }
     form.bytes[form.length++] = static_cast<uint8_t>(byte);
-    return 1;
-  }
-};
-
-// A source over bytes known to suffice, for building forms from a decoder.
-struct ShortFormSource {
-  const uint8_t* cursor;
-  int GetByte(uint8_t& out) {
-    out = *cursor++;
-    return 1;
-  }
-  int PeekByte(uint8_t& out) {
-    out = *cursor;
     return 1;
   }
 };

@@ -31,7 +31,7 @@ SingleByteCodec::SingleByteCodec(const uint8_t* table, SharedByteList shared,
 
   for (int b = 0; b < 256; ++b) {
     const uint8_t byte = static_cast<uint8_t>(b);
-    ShortFormSource source{&byte};
+    SpanSource source{&byte};
     RepCode code = NoChar;
     int consumed = 0;
     Decode(source, code, consumed);
