@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/convert_rtf.h"
@@ -61,6 +62,36 @@ Output ConvertFromFile(const std::string& rtf, int from, int to) {
   return out;
 }
 
+// Where two outputs first differ, with some bytes of each from there: whole documents of 100 KB
+// would bury it.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  const size_t from = at < 40 ? 0 : at - 40;
+  return "first difference at byte " + std::to_string(at) + ": \"" + a.substr(from, 120) +
+         "\" against \"" + b.substr(from, 120) + "\"";
+}
+
+// The document through the loop for memory streams and from a file against the plain loop of
+// virtual calls: the same result and the same bytes.
+::testing::AssertionResult ConvertsAlike(const std::string& document, int from, int to) {
+  const Output plain = ConvertWith(document, from, to, RunLoopKind::Virtual);
+  const Output direct = ConvertWith(document, from, to, RunLoopKind::Direct);
+  const Output file = ConvertFromFile(document, from, to);
+  const std::pair<const char*, const Output*> others[] = {{"direct", &direct}, {"file", &file}};
+  for (const auto& [name, other] : others) {
+    if (other->result != plain.result) {
+      return ::testing::AssertionFailure()
+             << name << " gives " << other->result << ", the plain loop " << plain.result;
+    }
+    if (other->bytes != plain.bytes) {
+      return ::testing::AssertionFailure()
+             << name << " against the plain loop: " << FirstDifference(other->bytes, plain.bytes);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(RunLoopDifferentialTest, DocumentsConvertAlikeThroughEveryLoop) {
   InitLorvex();
   ASSERT_FALSE(CorpusDocuments().empty());
@@ -111,13 +142,156 @@ TEST(RunLoopDifferentialTest, BulkTextEdgesConvertAlikeThroughEveryLoop) {
       for (int to : AllCharsetIds()) {
         SCOPED_TRACE(document.substr(0, 160) + " from " + std::to_string(from) + " to " +
                      std::to_string(to));
-        const Output direct = ConvertWith(document, from, to, RunLoopKind::Direct);
-        const Output plain = ConvertWith(document, from, to, RunLoopKind::Virtual);
-        ASSERT_EQ(direct.result, plain.result);
-        ASSERT_EQ(direct.bytes, plain.bytes);
-        const Output file = ConvertFromFile(document, from, to);
-        ASSERT_EQ(file.result, plain.result);
-        ASSERT_EQ(file.bytes, plain.bytes);
+        ASSERT_TRUE(ConvertsAlike(document, from, to));
+      }
+    }
+  }
+}
+
+// Formatting between text, as a bulk loop over a one-byte charset's text would meet it: groups
+// opened and closed, control words the reader acts on and those it does not, words that need
+// their delimiting space kept, words that change how the text after them converts (fonts,
+// capitals fonts, code pages, Unicode words, byte images), ignored groups and the input's end.
+struct FormattedDocument {
+  const char* name;
+  std::string bytes;
+};
+
+// Text and formatting of different lengths, so that the file's block edges fall inside words,
+// escapes, braces and line breaks; the capitals font in the last piece ends a run.
+std::string FormattingPieces(bool lineBreaks) {
+  std::string pieces = "a\\'e1{\\b b}\\i0 c\\'f9{\\fs24 d\\'b8}\\ul0 e";
+  pieces += lineBreaks ? "\r\n" : " ";
+  pieces += "\\foo123456\\'e1{}f\\'41\\cf2\\'2d{{\\b0\\'20}}\\'E1i\\b\\'61";
+  pieces += lineBreaks ? "\\par\r\n{\\f1 g\\'e1}h\\plain\\f0\n\\'f9" : "\\plain\\f0\\'f9";
+  return pieces;
+}
+
+TEST(RunLoopDifferentialTest, FormattingBetweenTextConvertsAlikeThroughEveryLoop) {
+  InitLorvex();
+  const std::string head =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 .VnTime;}{\\f1 .VnTimeH;}{\\f2 VNI-Times;}}\\f0 ";
+  const std::string charsetHead =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 .VnTime;}{\\f1\\fcharset0 .VnTimeH;}"
+      "{\\f2\\fcharset163 Times New Roman;}{\\f3\\fcharset238 Arial CE;}{\\f4\\fcharset2 Symbol;}"
+      "{\\f5\\fcharset222 Angsana New;}{\\f6\\fcharset0 VNI-Times;}}\\f0 ";
+  const std::string capsDefaultHead =
+      "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0 .VnTime;}{\\f1 .VnTimeH;}}\\f0 ";
+  const std::string name33(33, 'k');
+  const std::string name39(39, 'm');
+  const std::string name45(45, 'n');
+  const std::string digits35(35, '7');
+  std::string longMixed;
+  for (int i = 0; i < 200; ++i) longMixed += FormattingPieces(false);
+  std::string longDocument = head;
+  for (int i = 0; i < 1100; ++i) longDocument += FormattingPieces(true);
+  longDocument += "}";
+
+  const FormattedDocument documents[] = {
+      // Groups between text.
+      {"a bold group", head + "a\\'e1{\\b \\'e1b}c\\'f9 d{\\b e}f}"},
+      {"nested groups", head + "x{\\b{\\i \\'e1}}y{{\\ul z}}\\'b8{\\b{\\i{\\ul{\\cf2 w}}}}\\'e1}"},
+      {"empty groups", head + "{}\\'e1{}{{}}a{}{\\b}{}\\'e1}{}"},
+      {"more closes than opens", head + "a\\'e1}}b\\'e1{{c}\\'e1}}}d\\'e1{\\b e}"},
+      {"groups left open", head + "a{\\b\\'e1{\\i b{{\\'e1"},
+      // A word that ends at text, which must stay apart from it; a second space is text.
+      {"words against text",
+       head + "\\b\\'61\\b0\\'20x{\\b\\'2d}\\i0\\'39\\ul\\'e1\\cf2\\'41\\fs24\\'5f\\b a\\b  a"
+              "\\b0\\'7a\\i\\'e1\\ul0 9\\fs20 -\\cf1  \\'20\\b0\\'e1\\'61}"},
+      {"symbols between text",
+       head + "a\\_b\\|c\\:d\\{e\\}f\\\\g\\'e1\\\\\\'e1\\\r\nh\\\n\\'e1\\\r\n\\'61}"},
+      // Line breaks next to formatting, and inputs that end inside it.
+      {"line breaks around formatting",
+       head + "ab\\'e1\r\n{\\b c}\\par\r\n\r\nd\\'e1\\b\r\n\\i e\\b\n\nf}\r\ng\\'e1\r\n}\r\n"},
+      {"line breaks inside words", head + "a\\b\r\n0 b\\'e1\\fs\r\n24\\'e1\\b0\r\n\r\n\\'61}"},
+      {"the end in an open group", head + "abc{\\b"},
+      {"the end after a word", head + "abc\\'e1\\b"},
+      {"the end after a word's space", head + "abc\\'e1\\b "},
+      {"the end at a backslash", head + "abc\\'e1\\"},
+      {"the end after an open brace", head + "abc\\'e1{"},
+      {"the end in a parameter", head + "abc\\'e1\\fs2"},
+      {"the end after a sign", head + "abc\\'e1\\fs-"},
+      {"the end in an escape after a word", head + "a{\\b\\'e"},
+      // Words the reader knows nothing of, with and without parameters.
+      {"unknown words",
+       head + "a\\foo b\\foo12\\'e1\\foo-12 c\\foo-\\'e1\\foo- d\\foo1a\\foo 1\\'e1\\foo0\\'61}"},
+      {"long parameters",
+       head + "a\\fs123456789\\'e1\\fs1234567890\\'e1\\fs12345678901 b\\fs-12345678901\\'e1\\fs" +
+           digits35 + "c\\b-5 d\\b-5\\'e1\\b-0\\'39}"},
+      {"long names", head + "a\\" + name33 + " b\\" + name33 + "\\'e1\\" + name39 + "7\\'e1\\" +
+                         name45 + "12 c\\'e1\\" + name45 + name45 + "\\'61}"},
+      // Fonts between text: capitals fonts, fonts of other code pages, fonts not in the table.
+      {"a capitals font and back",
+       head + "a\\'e1\\f1 b\\'e1\\f0 c\\'e1{\\f1 d\\'e1}e\\'e1{\\f1{\\b f\\'e1}g}h\\f1 x\\'e1"
+              "\\plain y\\'e1\\f1\\f0\\'e1\\f0\\f1\\'e1}"},
+      {"fonts not in the table",
+       head + "a\\'e1\\f7 b\\'e1\\f2 \\'e1\\f0 c{\\f7 \\'e1}\\'e1\\f\\'e1\\f-1 \\'e1\\f0\\'e1}"},
+      {"a font charset in the body",
+       head + "a\\f0\\fcharset163 \\'e1b\\fcharset0 \\'e1{\\fcharset238\\'e1}\\'e1"
+              "\\f1\\fcharset163 \\'e1}"},
+      {"fonts of other charsets mid-text",
+       charsetHead + "a\\'e1\\f2 b\\'e1\\f3 c\\'e1\\f0 d{\\f2 \\'e1}\\'e1{\\f5 \\'e1}\\'e1"
+                     "{\\f4 \\'e1}\\f6 \\'e1\\f1 \\'e1\\plain \\'e1\\f3{\\f0\\'e1}\\'e1}"},
+      {"code page words mid-text",
+       head + "a\\'e1\\ansicpg1258 b\\'e1\\ansicpg1252 c\\'e1{\\ansicpg1251\\'e1}\\'e1\\mac\\'e1"
+              "\\pc\\'e1\\pca\\'e1\\ansi\\'e1\\deff1 d\\'e1\\deff0\\'e1}"},
+      {"plain into a capitals default font",
+       capsDefaultHead + "a\\'e1\\plain b\\'e1\\f0 c{\\plain\\'e1}\\'e1\\b\\plain\\'e1}"},
+      {"the document's code page 1258",
+       "{\\rtf1\\ansi\\ansicpg1258\\deff0{\\fonttbl{\\f0 .VnTime;}{\\f1\\fcharset163 Arial;}}"
+       "\\f0 a\\'e1{\\b \\'e1}\\f1 \\'e1{\\f0 \\'e1}\\'e1}"},
+      {"a late font table",
+       head + "a\\'e1{\\fonttbl{\\f9 .VnTimeH;}{\\f8\\fcharset163 Arial;}}\\f9 b\\'e1\\f8 \\'e1"
+              "\\f0 \\'e1}"},
+      // Formatting that ends a run of one-byte text.
+      {"ignored destinations",
+       head + "a\\'e1\\*\\foo b\\'e1{\\*\\bar x\\'e1}c\\'e1{\\*\\foo{\\b y}}\\'e1{\\*}\\'e1"
+              "{\\*\\userprops{\\propname p\\'e1}}\\'e1}"},
+      {"unicode words",
+       head + "a\\'e1\\u7841?b\\'e1\\uc0\\u7841 c\\'e1\\uc2\\u7843\\'e1\\'e1d\\uc1\\u-3913\\'3fe"
+              "\\'e1{\\uc0\\u769}\\'e1}"},
+      {"binary data",
+       head + "a\\'e1\\bin3 {}x\\'e1{\\b\\bin2 \\'e1}b\\'e1\\bin0 c\\'e1\\bin100 ab"},
+      {"escaped control bytes", head + "a\\'0d\\'e1\\'0a b\\'09\\'e1\\'00c\\'0D\\'0A\\'e1}"},
+      {"word images",
+       head + "a\\lquote\\'e1\\rquote b\\emdash\\'e1\\endash c\\~\\'e1\\-d\\bullet\\ldblquote"
+              "\\'e1\\rdblquote\\tab e\\line\\'e1\\cell\\row\\par}"},
+      {"pictures and the document's information",
+       head + "a\\'e1{\\pict\\wmetafile8 01ab\r\n\\'e1}b\\'e1{\\info{\\title x\\'e1}{\\author y}}"
+              "c\\'e1{\\stylesheet{\\s1 .VnTime;}}\\'e1}"},
+      {"associated fonts",
+       head + "a\\'e1\\pnf1 b\\'e1{\\pntext\\pnf1 \\'e1}\\hich\\af1 c\\'e1\\loch\\af0 \\'e1"
+              "\\dbch\\af1\\'e1\\hich\\f1 \\'e1\\loch\\'e1}"},
+      // More than the 16 KB of one span, text and formatting with no line break between.
+      {"a long run of text and formatting", head + longMixed + "}"},
+      {"a document of more than one file block", longDocument},
+  };
+  for (const FormattedDocument& document : documents) {
+    for (int from : AllCharsetIds()) {
+      for (int to : AllCharsetIds()) {
+        SCOPED_TRACE(std::string(document.name) + " from " + std::to_string(from) + " to " +
+                     std::to_string(to));
+        ASSERT_TRUE(ConvertsAlike(document.bytes, from, to));
+      }
+    }
+  }
+
+  // The file's first block edge at every place of the pieces, for the one-byte charsets that
+  // take the byte table, to targets of each kind; every pair would take too long.
+  const int oneByteSources[] = {LORVEX_TCVN3, LORVEX_VPS, LORVEX_VISCII, LORVEX_BKHCM1,
+                                LORVEX_VIETWARE_F};
+  const int targets[] = {LORVEX_UNICODE, LORVEX_UTF8, LORVEX_TCVN3, LORVEX_VNI};
+  const std::string pieces = FormattingPieces(true);
+  const size_t blockSize = FileByteSource::kBlockSize;
+  for (size_t shift = 0; shift < pieces.size(); ++shift) {
+    std::string document = head + std::string(shift, 'x');
+    while (document.size() < blockSize + pieces.size()) document += pieces;
+    document += "}";
+    for (int from : oneByteSources) {
+      for (int to : targets) {
+        SCOPED_TRACE("block edge shifted by " + std::to_string(shift) + " from " +
+                     std::to_string(from) + " to " + std::to_string(to));
+        ASSERT_TRUE(ConvertsAlike(document, from, to));
       }
     }
   }
