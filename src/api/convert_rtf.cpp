@@ -205,7 +205,8 @@ class Conversion final {
       decoder->BeginDecode();
       targetCodec_.BeginEncode();
       if (!unitRun) {
-        ConvertSpans(*decoder, runSettings);
+        // Formatting ended the run's text in the bulk loop: the reader stands after it.
+        if (ConvertSpans(*decoder, runSettings)) return;
       } else if (unicodeRun) {
         ConvertUnitSpans(*decoder, runSettings);
       }
@@ -222,26 +223,39 @@ class Conversion final {
   }
 
   // Converts the run's bytes in bulk as far as they are plain text in the input, but for a
-  // last character that a decoder of two-byte forms may join with text beyond the run.
-  void ConvertSpans(CharsetCodec& decoder, const CodecSettings& settings) {
+  // last character that a decoder of two-byte forms may join with text beyond the run. Where
+  // the byte table converts them, it copies the formatting between them too, as far as the
+  // text after it converts alike; true when that ended the run, after formatting.
+  bool ConvertSpans(CharsetCodec& decoder, const CodecSettings& settings) {
     const SpanConverter convert = SpanConverterFor(decoder, targetCodec_);
-    if (convert == nullptr) return;
+    if (convert == nullptr) return false;
     const RunTransform transform(settings);
     ByteTextTable* table = TableFor(decoder, settings);
+    // A document decoded font by font changes decoders with fonts.
+    RtfReader* const formatting = perFont_ == nullptr ? &reader_ : nullptr;
+    const int caps = reader_.fontCaps();
     while (textSource_.AtBulkText() && reader_.BeginRawText(rawText_)) {
       char* const text = TextBuffer();
       EscapingSpanSink sink{text, textSink_.rtfCharset};
-      if (table != nullptr) table->Convert(rawText_, sink, text + kTextCapacity);
+      if (table != nullptr) table->Convert(rawText_, sink, text + kTextCapacity, formatting, caps);
       // Where the table stopped short of the edge (a byte it cannot hold), and for other pairs.
       if (rawText_.edge == 0) {
         convert(decoder, targetCodec_, rawText_, sink, text + kTextCapacity, transform);
       }
       const bool full = rawText_.edge == 0;
+      const RtfReader::FormattingSpan* const last = reader_.FormattingEndingAt(rawText_.cursor);
+      const TokenKind lastKind = last != nullptr ? last->last : TokenKind::Text;
+      const bool delimited = last != nullptr && last->delimited;
       reader_.EndRawText(rawText_);
       textSource_.RecordTaken(rawText_.reads, rawText_.previous, rawText_.last);
       WriteText(text, sink);
-      if (!full) return;  // the run's text ends, or a character waits for the reader
+      if (lastKind != TokenKind::Text) {
+        writer_.CopiedFormatting(lastKind, delimited);
+        return true;
+      }
+      if (!full) return false;  // the run's text ends, or a character waits for the reader
     }
+    return false;
   }
 
   // The same for a run of Unicode text.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "rtf/rtf_reader.h"
+#include "rtf/rtf_writer.h"
 #include "stream/byte_sink.h"
 #include "stream/mem_byte_source.h"
 
@@ -119,7 +121,41 @@ bool ByteTextTable::Find(uint8_t byte) {
   return true;
 }
 
-void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const char* textLimit) {
+ByteTextTable::Resume ByteTextTable::PassFormatting(RtfReader& reader, int caps,
+                                                    const RawTextInput& input,
+                                                    const uint8_t* cursor, char* out,
+                                                    const char* outLimit) {
+  Resume resume{cursor, out, {nullptr, 0}};
+  // The formatting's bytes are copied, and a delimiting space may follow them.
+  const std::ptrdiff_t room = outLimit - out - 1;
+  if (room <= 0) return resume;
+  const uint8_t* end = input.end();
+  if (end - cursor > room) end = cursor + room;
+  const RtfReader::FormattingSpan span = reader.PassFormatting(cursor, end, caps);
+  if (span.to == span.from) return resume;
+  const auto length = static_cast<size_t>(span.to - span.from);
+  std::memcpy(out, span.from, length);
+  resume.cursor = span.to;
+  resume.out = out + length;
+  if (span.changed) return resume;
+  // A line break right after formatting is a text byte, where after text it is passed over.
+  const uint8_t* const q = span.to;
+  const RawTextInput::Taken text =
+      q < input.end() && (*q == '\r' || *q == '\n') ? RawTextInput::Taken{q + 1, *q} : input.Take(q);
+  if (text.next == nullptr) return resume;
+  const Form& form = forms_[text.value];
+  if (!form.known && !Find(text.value)) return resume;
+  if (span.last == TokenKind::ControlWord && !span.delimited) {
+    // The writer tests the first byte written after the word; an empty form leaves it later.
+    if (form.length == 0) return resume;
+    if (ContinuesControlWord(static_cast<uint8_t>(form.text[0]))) *resume.out++ = ' ';
+  }
+  resume.text = text;
+  return resume;
+}
+
+void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const char* textLimit,
+                            RtfReader* formatting, int caps) {
   // Plain locals: the forms are written through a char pointer, which may alias any object.
   const RawTextInput reader = input;
   const uint8_t* cursor = input.cursor;
@@ -130,10 +166,20 @@ void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const c
   int clearsSpace = sink.clearsSpace;
   const char* const outLimit = textLimit - sizeof(Form::text);
   while (out <= outLimit) {
-    const RawTextInput::Taken taken = reader.Take(cursor);
+    RawTextInput::Taken taken = reader.Take(cursor);
     if (taken.next == nullptr) {
-      input.edge = 1;
-      break;
+      if (formatting == nullptr) {
+        input.edge = 1;
+        break;
+      }
+      const Resume resume = PassFormatting(*formatting, caps, reader, cursor, out, outLimit);
+      cursor = resume.cursor;
+      out = resume.out;
+      if (resume.text.next == nullptr) {
+        input.edge = 1;
+        break;
+      }
+      taken = resume.text;
     }
     const Form& form = forms_[taken.value];
     if (!form.known && !Find(taken.value)) break;  // left to the general loop

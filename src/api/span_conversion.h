@@ -14,6 +14,8 @@
 
 namespace lorvex {
 
+class RtfReader;
+
 // Decodes the input's text and encodes each character as RTF text into the sink, until the input
 // meets an edge or the sink's room (up to textLimit) might not take another character. A
 // character that the edge cuts is left unread, for the reader to finish token by token.
@@ -42,8 +44,11 @@ class ByteTextTable final {
                 int rtfCharset)
       : decoder_(decoder), encoder_(encoder), transform_(settings), rtfCharset_(rtfCharset) {}
 
-  // Converts the input's text into the sink as ConvertSpan does, up to textLimit.
-  void Convert(RawTextInput& input, EscapingSpanSink& sink, const char* textLimit);
+  // Converts the input's text into the sink as ConvertSpan does, up to textLimit. With a reader,
+  // the formatting between the text that the reader passes in place (RtfReader::PassFormatting,
+  // caps as there) is copied too, and the input may end right after it.
+  void Convert(RawTextInput& input, EscapingSpanSink& sink, const char* textLimit,
+               RtfReader* formatting, int caps);
 
  private:
   // A power of two in size, so that a form's place is a shift of its byte.
@@ -56,6 +61,16 @@ class ByteTextTable final {
   static_assert(sizeof(Form) == 32, "a form takes 32 bytes");
   // Converts the byte once; false when its text does not fit a form.
   bool Find(uint8_t byte);
+  // Where the loop met an edge at cursor: the formatting there, copied to out as the reader passes
+  // it, and the text byte after it, whose form is known, with a control word's delimiting space
+  // before it where it needs one. text.next is null where the loop ends at cursor.
+  struct Resume {
+    const uint8_t* cursor;
+    char* out;
+    RawTextInput::Taken text;
+  };
+  Resume PassFormatting(RtfReader& reader, int caps, const RawTextInput& input,
+                        const uint8_t* cursor, char* out, const char* outLimit);
 
   CharsetCodec& decoder_;
   CharsetCodec& encoder_;

@@ -3,6 +3,7 @@
 #include "rtf/legacy_byte_images.h"
 
 #include <cstring>
+#include <string>
 
 #include "rtf/windows_code_pages.h"
 
@@ -12,15 +13,36 @@ namespace {
 
 struct WordImage {
   const char* name;
+  int length;
   uint8_t byte;
 };
 
 constexpr WordImage kWordImages[] = {
-    {"~", 0xA0},  // no-break space
-    {"-", 0xAD},  // optional hyphen
-    {"lquote", 0x91}, {"rquote", 0x92}, {"ldblquote", 0x93}, {"rdblquote", 0x94},
-    {"bullet", 0x95}, {"endash", 0x96}, {"emdash", 0x97},
+    {"~", 1, 0xA0},  // no-break space
+    {"-", 1, 0xAD},  // optional hyphen
+    {"lquote", 6, 0x91}, {"rquote", 6, 0x92}, {"ldblquote", 9, 0x93}, {"rdblquote", 9, 0x94},
+    {"bullet", 6, 0x95}, {"endash", 6, 0x96}, {"emdash", 6, 0x97},
 };
+
+constexpr bool LengthsAreRight() {
+  for (const WordImage& image : kWordImages) {
+    if (std::char_traits<char>::length(image.name) != static_cast<size_t>(image.length))
+      return false;
+  }
+  return true;
+}
+static_assert(LengthsAreRight(), "each row gives its name's length");
+
+// A filter of the names' lengths and first bytes, so that most words are told apart without
+// a comparison: a set bit may be an image, a clear one is none.
+constexpr int FilterBit(int length, uint8_t first) { return (length * 31 + first) & 63; }
+constexpr uint64_t ImageFilter() {
+  uint64_t filter = 0;
+  for (const WordImage& image : kWordImages)
+    filter |= uint64_t{1} << FilterBit(image.length, static_cast<uint8_t>(image.name[0]));
+  return filter;
+}
+constexpr uint64_t kImageFilter = ImageFilter();
 
 // Cp1252High marks the bytes that Windows-1252 leaves undefined with "?".
 constexpr uint16_t kUndefinedMark = 0x003F;
@@ -41,8 +63,12 @@ int UnicodeImageByte(uint16_t unit, uint8_t fallback) {
 }
 
 int WordImageByte(const char* name, int length) {
+  if (length <= 0 ||
+      !(kImageFilter >> FilterBit(length, static_cast<uint8_t>(name[0])) & 1)) {
+    return -1;
+  }
   for (const WordImage& image : kWordImages) {
-    if (static_cast<int>(std::strlen(image.name)) == length &&
+    if (image.length == length && image.name[0] == name[0] &&
         std::memcmp(image.name, name, static_cast<size_t>(length)) == 0) {
       return image.byte;
     }

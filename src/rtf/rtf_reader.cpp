@@ -319,18 +319,31 @@ int RtfReader::ReadControlWord() {
   return LookupKeyword(truncated);
 }
 
-int RtfReader::ReadWordInPlace(uint8_t c) {
-  const HeldBytes held = Held();
-  const int remaining = held.count;
-  const uint8_t* const p = held.cursor;
+namespace {
+
+// A control word's bytes after its first letter, as they stand in memory: the rest of the name,
+// an optional sign and at most nine digits, then the delimiter. Not valid where the general
+// reading must take the word: a name beyond the name field, a sign without digits, a number that
+// may saturate, or a delimiter beyond the bytes held.
+struct InPlaceWord {
+  bool valid;
+  bool hasParam;
+  bool spaceDelimited;
+  int nameLength;   // the whole name, its first letter included
+  int paramStart;   // where the sign or digits start, after the first letter
+  int paramLength;  // the sign and the digits
+  int32_t param;
+  int length;  // the bytes taken after the first letter, a delimiting space included
+};
+
+InPlaceWord ScanWordRest(const uint8_t* p, int remaining) {
+  InPlaceWord word{};
   int i = 0;
   while (i < remaining && IsLetter(p[i])) ++i;
-  const int length = 1 + i;
-  // A name cut to the field, a sign without digits and a number that may saturate are rare:
-  // the general reading takes them, as it does the input's end.
+  word.nameLength = 1 + i;
   constexpr int kMaxDigits = 9;
-  if (length > kTokenNameSize - 1 || i >= remaining) return -1;
-  const int paramStart = i;
+  if (word.nameLength > kTokenNameSize - 1 || i >= remaining) return word;
+  word.paramStart = i;
   if (p[i] == '-') ++i;
   const int digitsStart = i;
   int32_t magnitude = 0;
@@ -339,28 +352,41 @@ int RtfReader::ReadWordInPlace(uint8_t c) {
     ++i;
   }
   const int digits = i - digitsStart;
-  if (i >= remaining || IsDigit(p[i]) || (digits == 0 && digitsStart != paramStart)) return -1;
+  if (i >= remaining || IsDigit(p[i]) || (digits == 0 && digitsStart != word.paramStart)) {
+    return word;
+  }
+  word.valid = true;
+  word.hasParam = digits > 0;
+  word.paramLength = i - word.paramStart;
+  word.param = digitsStart != word.paramStart ? -magnitude : magnitude;
+  word.spaceDelimited = p[i] == ' ';
+  word.length = i + (word.spaceDelimited ? 1 : 0);
+  return word;
+}
 
+}  // namespace
+
+int RtfReader::ReadWordInPlace(uint8_t c) {
+  const HeldBytes held = Held();
+  const uint8_t* const p = held.cursor;
+  const InPlaceWord word = ScanWordRest(p, held.count);
+  if (!word.valid) return -1;
+  const int length = word.nameLength;
   token_.name[0] = static_cast<char>(c);
-  for (int k = 0; k < paramStart; ++k) token_.name[1 + k] = static_cast<char>(p[k]);
+  for (int k = 0; k < length - 1; ++k) token_.name[1 + k] = static_cast<char>(p[k]);
   token_.name[length] = '\0';
   token_.nameLength = length;
-  if (digits > 0) {
+  if (word.hasParam) {
     token_.hasParam = 1;
-    const int paramLength = i - paramStart;
-    for (int k = 0; k < paramLength; ++k)
-      token_.paramText[k] = static_cast<char>(p[paramStart + k]);
-    token_.paramText[paramLength] = '\0';
-    token_.param = digitsStart != paramStart ? -magnitude : magnitude;
+    for (int k = 0; k < word.paramLength; ++k)
+      token_.paramText[k] = static_cast<char>(p[word.paramStart + k]);
+    token_.paramText[word.paramLength] = '\0';
+    token_.param = word.param;
   }
-  const bool spaceDelimited = p[i] == ' ';
-  if (spaceDelimited) {
-    token_.spaceDelimited = 1;
-    ++i;
-  }
-  TakeHeld(i);
+  if (word.spaceDelimited) token_.spaceDelimited = 1;
+  TakeHeld(word.length);
   // As after the general reading, which reads the delimiter and gives back any but a space.
-  lastFromSource_ = spaceDelimited ? 1 : 0;
+  lastFromSource_ = word.spaceDelimited ? 1 : 0;
   if (length == 1 && c == 'u' && unicodeRow_ >= 0) return ApplyKeyword(unicodeRow_);
   return LookupKeyword(false);
 }
@@ -624,13 +650,75 @@ const uint8_t* RtfReader::RawTextStart(HeldBytes& held) const {
 
 void RtfReader::PassRawText(const uint8_t* to) {
   const uint8_t* const cursor = Held().cursor;
+  // Formatting passed last: the token that follows is read as after it (a line break is text).
+  const FormattingSpan* const formatting = FormattingEndingAt(to);
+  const TokenKind last = formatting != nullptr ? formatting->last : token_.kind;
+  passed_ = FormattingSpan{};
   if (to < cursor) return;  // not even the current token was read
   const auto taken = static_cast<int>(to - cursor);
   if (taken > 0) {
     TakeHeld(taken);
     lastFromSource_ = 1;
   }
+  token_.kind = last;
   NextToken();
+}
+
+RtfReader::FormattingSpan RtfReader::PassFormatting(const uint8_t* at, const uint8_t* end,
+                                                    int caps) {
+  FormattingSpan span{at, at, TokenKind::None, false, false};
+  if (snapshotActive_ || plainTextMode_ || pushBackCount_ != 0 || group_.inBinary ||
+      group_.starPending || trailNext_ || !TextReadsAsBefore(caps)) {
+    return span;
+  }
+  // Line breaks after text are passed over, as NextToken does; they are not copied.
+  const uint8_t* p = at;
+  while (p < end && IsLineBreak(*p)) ++p;
+  span.from = span.to = p;
+  while (p < end && !span.changed) {
+    const uint8_t c = *p;
+    if (c == '{') {
+      // Without memory for the frame the brace is left to NextToken, which reports it.
+      if (!groups_.Push(group_)) break;
+      span.last = TokenKind::GroupOpen;
+      span.delimited = false;
+      ++p;
+    } else if (c == '}') {
+      if (groups_.Depth() == 0) break;  // unbalanced: NextToken reads it
+      groups_.Pop(group_);
+      span.last = TokenKind::GroupClose;
+      span.delimited = false;
+      ++p;
+    } else if (c == kBackslash && end - p >= 2 && IsLetter(p[1])) {
+      const InPlaceWord word = ScanWordRest(p + 2, static_cast<int>(end - p - 2));
+      if (!word.valid) break;
+      const char* const name = reinterpret_cast<const char*>(p + 1);
+      // A word that may read as the byte it stands for is left to NextToken.
+      if (readByteImages_ && WordImageByte(name, word.nameLength) >= 0) break;
+      const int row = FindKeyword(name, word.nameLength);
+      if (row >= 0) {
+        const ControlWordRow& entry = ControlWordTable[row];
+        const int n = word.hasParam ? word.param : entry.defaultParam;
+        if (entry.kind == Destination && entry.code == kDestinationFont) {
+          SelectFont(n);
+        } else if (entry.kind == Special && entry.code == kSpecialPlain) {
+          group_.codePage = defaultCodePage_;
+        } else if (entry.kind != Substitute) {
+          break;  // a word the reader or the conversion acts on
+        }
+      }
+      span.last = TokenKind::ControlWord;
+      span.delimited = word.spaceDelimited;
+      p += 2 + word.length;
+    } else {
+      break;
+    }
+    span.to = p;
+    span.changed = !TextReadsAsBefore(caps);
+  }
+  if (span.to == span.from) span.from = span.to = at;
+  passed_ = span;
+  return span;
 }
 
 int RtfReader::BeginRawText(RawTextInput& input) const {

@@ -102,6 +102,27 @@ class RtfReader final {
   int BeginRawText(RawTextInput& input) const;
   // Passes what the input has read (if it read the current token at all), as NextToken would.
   void EndRawText(const RawTextInput& input);
+  // Formatting between text read in place: braces, \fN, \plain and the control words that
+  // neither the reader nor the conversion acts on, whose bytes the conversion copies as they
+  // stand.
+  struct FormattingSpan {
+    const uint8_t* from;  // its first byte, after the line breaks that end the text before it
+    const uint8_t* to;    // past its last byte; from == to when nothing was passed
+    TokenKind last;       // the kind of its last token
+    bool delimited;       // that token is a control word ended by a space
+    // It ended on a token after which the text reads otherwise (another code page, capitals or
+    // destination): the text after it is a run of its own.
+    bool changed;
+  };
+  // Passes such formatting from at, where a raw text input stopped after text, up to end,
+  // applying it to the reading state as NextToken would; stops before any other token, before
+  // one cut by end, and after one that changes how text reads. caps: the capitals of the text
+  // before it. EndRawText at span.to then reads the next token as after the span's last.
+  FormattingSpan PassFormatting(const uint8_t* at, const uint8_t* end, int caps);
+  // The formatting passed last, if a raw text input that stops at cursor stops right after it.
+  const FormattingSpan* FormattingEndingAt(const uint8_t* cursor) const {
+    return passed_.to == cursor && passed_.to != passed_.from ? &passed_ : nullptr;
+  }
   // The same for the text of a Unicode run, read as 16-bit units (\uN and Windows-1252 bytes).
   int BeginRawUnits(RawUnitInput& input) const;
   void EndRawUnits(const RawUnitInput& input);
@@ -233,6 +254,11 @@ class RtfReader final {
   const uint8_t* RawTextStart(HeldBytes& held) const;
   // Passes the held bytes up to to, if the current token is among them, and reads the next token.
   void PassRawText(const uint8_t* to);
+  // Text read after formatting converts as the text before it.
+  bool TextReadsAsBefore(int caps) const {
+    return group_.destination == RtfDestination::Normal && group_.codePage == 1252 &&
+           group_.fontCaps == caps && !group_.inBinary;
+  }
   // Takes n of the held bytes as read.
   void TakeHeld(int n) {
     if (memSource_ != nullptr) {
@@ -294,6 +320,7 @@ class RtfReader final {
   SavedState snapshotSaved_ = {};
   int snapshotActive_ = 0;
   int groupAllocationFailed_ = 0;
+  FormattingSpan passed_ = {};  // the last formatting passed in place, until the text input ends
 };
 
 }  // namespace lorvex

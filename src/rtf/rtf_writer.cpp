@@ -35,16 +35,6 @@ bool IsPlainTextByte(uint8_t byte) {
   return byte == 0x09 || byte == 0x0A || byte == 0x0D || (byte >= 0x20 && byte <= 0x7F);
 }
 
-bool IsAsciiLetter(uint8_t byte) {
-  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-}
-
-// A byte that, right after a control word with letters, would be read as part of it (a letter,
-// a digit, the sign of a parameter) or as its delimiter (a space).
-bool ContinuesControlWord(uint8_t byte) {
-  return IsAsciiLetter(byte) || (byte >= '0' && byte <= '9') || byte == '-' || byte == ' ';
-}
-
 }  // namespace
 
 int UnicodeToCp1258(uint16_t unit, uint8_t& byte) {

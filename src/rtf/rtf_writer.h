@@ -20,6 +20,16 @@ void PrepareWriterTables();
 // 1 and the Windows-1258 byte of a UTF-16 unit, or 0 when the code page has no byte for it.
 int UnicodeToCp1258(uint16_t unit, uint8_t& byte);
 
+inline bool IsAsciiLetter(uint8_t byte) {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
+
+// A byte that, right after a control word with letters, would be read as part of it (a letter,
+// a digit, the sign of a parameter) or as its delimiter (a space).
+inline bool ContinuesControlWord(uint8_t byte) {
+  return IsAsciiLetter(byte) || (byte >= '0' && byte <= '9') || byte == '-' || byte == ' ';
+}
+
 // Writes "\u" and the unit in decimal (0 to 65535), with no fallback.
 void WriteUnicodeControlWord(ByteSink& sink, uint16_t unit);
 
@@ -56,6 +66,18 @@ class RtfWriter final {
     fileSink_->Wrote(length);
     lastKind_ = 1;
     if (clearsSpace) spaceWritten_ = 0;
+  }
+  // Formatting was copied as it stood after the text last written, ending with a token of kind
+  // last (a space-delimited control word when delimited): what follows is written as after it.
+  void CopiedFormatting(TokenKind last, bool delimited) {
+    spaceWritten_ = 0;
+    if (last == TokenKind::ControlWord) {
+      lastKind_ = 2;
+      spaceWritten_ = delimited ? 1 : 0;
+      lastWordHasLetters_ = 1;
+    } else if (last == TokenKind::GroupOpen || last == TokenKind::GroupClose) {
+      lastKind_ = 3;
+    }
   }
   // Text copied in the form it came in: an escaped byte escaped, a raw byte raw where it may
   // stand raw (a trail byte \, { or } may not).
