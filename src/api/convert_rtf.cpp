@@ -1,5 +1,7 @@
 #include "api/convert_rtf.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -72,6 +74,14 @@ int IsScriptText(const RtfReader& reader) {
   const FontInfo* font = reader.FindFont(reader.fontNumber());
   return font != nullptr && font->scriptCodePage != 0 && reader.codePage() == font->scriptCodePage;
 }
+
+// The text bytes that RTF writes as they are, line breaks aside: the raw text input passes those
+// over after text.
+constexpr std::array<bool, 256> kCopiesAsItself = [] {
+  std::array<bool, 256> copies{};
+  for (int b = 0; b < 256; ++b) copies[b] = ByteForms[b].length == 1 && b != '\r' && b != '\n';
+  return copies;
+}();
 
 class Conversion final {
  public:
@@ -150,8 +160,20 @@ class Conversion final {
     char* const text = TextBuffer();
     EscapingSpanSink sink{text, 0};
     const char* const limit = text + kTextCapacity - EscapingSpanSink::kCharacterMargin;
+    const uint8_t* const end = rawText_.end();
     uint8_t byte = 0;
-    while (sink.cursor <= limit && rawText_.GetByte(byte)) sink.PutByte(byte);
+    while (sink.cursor <= limit) {
+      // Bytes that stand for themselves in the output too (a picture's hex digits) are copied
+      // in a loop of their own; a line break or a byte to escape takes the general read.
+      const uint8_t* p = rawText_.cursor;
+      const uint8_t* const stop = p + std::min(end - p, limit + 1 - sink.cursor);
+      char* out = sink.cursor;
+      while (p < stop && kCopiesAsItself[*p]) *out++ = static_cast<char>(*p++);
+      rawText_.cursor = p;
+      sink.cursor = out;
+      if (sink.cursor > limit || !rawText_.GetByte(byte)) break;
+      sink.PutByte(byte);
+    }
     reader_.EndRawText(rawText_);
     WriteText(text, sink);
   }

@@ -1,5 +1,7 @@
 #include "api/span_conversion.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "rtf/rtf_reader.h"
@@ -92,6 +94,13 @@ class EscapingByteSink final : public ByteSink {
 
 }  // namespace
 
+namespace {
+
+// A byte where formatting may start. Not a line break, which Take passes over or reads as text.
+bool MayStartFormatting(uint8_t c) { return c == '{' || c == '}' || c == '\\'; }
+
+}  // namespace
+
 bool ByteTextTable::Suits(const CharsetCodec& decoder, const CharsetCodec& encoder) {
   return KindOf<CharsetCodec, SingleByteCodec>(decoder) == 0 &&
          KindOf<CharsetCodec, SingleByteCodec, LetterMarkCodec, Ucs2Codec, Utf8Codec>(encoder) < 4;
@@ -158,6 +167,7 @@ void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const c
                             RtfReader* formatting, int caps) {
   // Plain locals: the forms are written through a char pointer, which may alias any object.
   const RawTextInput reader = input;
+  const uint8_t* const end = input.end();
   const uint8_t* cursor = input.cursor;
   uint8_t last = input.last;
   uint8_t previous = input.previous;
@@ -166,20 +176,51 @@ void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const c
   int clearsSpace = sink.clearsSpace;
   const char* const outLimit = textLimit - sizeof(Form::text);
   while (out <= outLimit) {
-    RawTextInput::Taken taken = reader.Take(cursor);
+    // As many steps as can read past neither the bytes held nor the room for text run
+    // without testing either; they take the common forms of known bytes.
+    const std::ptrdiff_t steps =
+        std::min((end - cursor) / RawTextInput::kMaxRead,
+                 (outLimit - out) / static_cast<std::ptrdiff_t>(sizeof(Form::text)) + 1);
+    std::ptrdiff_t step = 0;
+    for (; step < steps; ++step) {
+      const RawTextInput::Taken taken = reader.TakeCommon(cursor);
+      if (taken.next == nullptr) break;
+      const Form& form = forms_[taken.value];
+      if (form.length > sizeof form.text) break;
+      std::memcpy(out, form.text, sizeof form.text);
+      out += form.length;
+      clearsSpace |= form.clearsSpace;
+      cursor = taken.next;
+      previous = last;
+      last = taken.value;
+    }
+    reads += static_cast<int>(step);
+    if (step == steps && steps > 0) continue;
+    if (out > outLimit) break;
+
+    // One step with every test: the input's edges, formatting, a byte seen for the first time.
+    // What stopped the steps is most often formatting, looked for first.
+    RawTextInput::Taken taken{nullptr, 0};
+    const bool mayFormat = formatting != nullptr && cursor < end && MayStartFormatting(*cursor);
+    if (!mayFormat) taken = reader.Take(cursor);
     if (taken.next == nullptr) {
       if (formatting == nullptr) {
         input.edge = 1;
         break;
       }
       const Resume resume = PassFormatting(*formatting, caps, reader, cursor, out, outLimit);
-      cursor = resume.cursor;
-      out = resume.out;
-      if (resume.text.next == nullptr) {
+      if (resume.cursor == cursor && mayFormat) {
+        // No formatting there after all: text, such as an escape the steps left.
+        taken = reader.Take(cursor);
+      } else {
+        cursor = resume.cursor;
+        out = resume.out;
+        taken = resume.text;
+      }
+      if (taken.next == nullptr) {
         input.edge = 1;
         break;
       }
-      taken = resume.text;
     }
     const Form& form = forms_[taken.value];
     if (!form.known && !Find(taken.value)) break;  // left to the general loop

@@ -42,13 +42,16 @@ class ByteTextTable final {
 
   ByteTextTable(CharsetCodec& decoder, CharsetCodec& encoder, const CodecSettings& settings,
                 int rtfCharset)
-      : decoder_(decoder), encoder_(encoder), transform_(settings), rtfCharset_(rtfCharset) {}
+      : decoder_(decoder), encoder_(encoder), transform_(settings), rtfCharset_(rtfCharset) {
+    for (Form& form : forms_) form.length = kUnknownLength;
+  }
 
   // Converts the input's text into the sink as ConvertSpan does, up to textLimit. With a reader,
   // the formatting between the text that the reader passes in place (RtfReader::PassFormatting,
   // caps as there) is copied too, and the input may end right after it.
-  void Convert(RawTextInput& input, EscapingSpanSink& sink, const char* textLimit,
-               RtfReader* formatting, int caps);
+  // Not inlined into its caller, so that the loop has the registers to itself.
+  [[gnu::noinline]] void Convert(RawTextInput& input, EscapingSpanSink& sink,
+                                 const char* textLimit, RtfReader* formatting, int caps);
 
  private:
   // A power of two in size, so that a form's place is a shift of its byte.
@@ -59,6 +62,9 @@ class ByteTextTable final {
     uint8_t known;  // converted already
   };
   static_assert(sizeof(Form) == 32, "a form takes 32 bytes");
+  // The length of a form not converted yet, or too long for one: either stops the unchecked
+  // steps, which test the length they read anyway.
+  static constexpr uint8_t kUnknownLength = 0xFF;
   // Converts the byte once; false when its text does not fit a form.
   bool Find(uint8_t byte);
   // Where the loop met an edge at cursor: the formatting there, copied to out as the reader passes

@@ -94,19 +94,27 @@ class RawTextInput final : public RawInputReads<RawTextInput, uint8_t> {
 
   // The text byte at q. Returned by value, so that a loop keeps its cursors in registers.
   LORVEX_ALWAYS_INLINE Taken Take(const uint8_t* q) const {
-    // Inline for the two forms of nearly every text byte: raw, and \'hh with two hex digits.
     if (end_ - q >= 4) {
-      const uint8_t c = q[0];
-      if (kByteClass[c] == kText) return {q + 1, c};
-      if (c == '\\' && q[1] == '\'' && escapes_) {
-        const int high = kHexValue[q[2]];
-        const int low = kHexValue[q[3]];
-        const auto value = static_cast<uint8_t>(high * 16 + low);
-        if ((high | low) >= 0 && kByteClass[value] != kBreak) return {q + 4, value};
-      }
+      const Taken taken = TakeCommon(q);
+      if (taken.next != nullptr) return taken;
     }
     return Parse(q, end_, textBreak_, escapes_, breakEscapes_);
   }
+  // The two forms of nearly every text byte, raw and \'hh with two hex digits, for a loop that
+  // knows 4 bytes to be held at q; null for any other input, which Take reads.
+  LORVEX_ALWAYS_INLINE Taken TakeCommon(const uint8_t* q) const {
+    const uint8_t c = q[0];
+    if (kByteClass[c] == kText) return {q + 1, c};
+    if (c == '\\' && q[1] == '\'' && escapes_) {
+      const int high = kHexValue[q[2]];
+      const int low = kHexValue[q[3]];
+      const auto value = static_cast<uint8_t>(high * 16 + low);
+      if ((high | low) >= 0 && kByteClass[value] != kBreak) return {q + 4, value};
+    }
+    return {nullptr, 0};
+  }
+  // The most bytes one read takes.
+  static constexpr int kMaxRead = 4;
 
   LORVEX_ALWAYS_INLINE int GetByte(uint8_t& out) { return Read(out); }
   int PeekByte(uint8_t& out) { return Look(out); }

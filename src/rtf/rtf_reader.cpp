@@ -19,8 +19,8 @@ constexpr uint8_t kQuestionMark = 0x3F;
 // Digits beyond this magnitude no longer change a parameter: it saturates.
 constexpr int64_t kParamMagnitudeLimit = 2147483648LL;
 
-bool IsLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsLetter(uint8_t c) { return static_cast<uint8_t>((c | 0x20) - 'a') < 26; }
+bool IsDigit(uint8_t c) { return static_cast<uint8_t>(c - '0') < 10; }
 bool IsLineBreak(uint8_t c) { return c == 0x0D || c == 0x0A; }
 
 int HexValue(uint8_t c) {
@@ -336,7 +336,7 @@ struct InPlaceWord {
   int length;  // the bytes taken after the first letter, a delimiting space included
 };
 
-InPlaceWord ScanWordRest(const uint8_t* p, int remaining) {
+LORVEX_ALWAYS_INLINE InPlaceWord ScanWordRest(const uint8_t* p, int remaining) {
   InPlaceWord word{};
   int i = 0;
   while (i < remaining && IsLetter(p[i])) ++i;
