@@ -127,6 +127,9 @@ bool ByteTextTable::Find(uint8_t byte) {
   form.length = static_cast<uint8_t>(length);
   form.clearsSpace = static_cast<uint8_t>(sink.clearsSpace);
   form.known = 1;
+  // Not a line break, which the input passes over after text where a text byte is read.
+  itself_[byte] = length == 1 && static_cast<uint8_t>(text[0]) == byte && byte != '\r' &&
+                  byte != '\n';
   return true;
 }
 
@@ -183,6 +186,14 @@ void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const c
                  (outLimit - out) / static_cast<std::ptrdiff_t>(sizeof(Form::text)) + 1);
     std::ptrdiff_t step = 0;
     for (; step < steps; ++step) {
+      const uint8_t c = *cursor;
+      if (itself_[c]) {
+        *out++ = static_cast<char>(c);
+        ++cursor;
+        previous = last;
+        last = c;
+        continue;
+      }
       const RawTextInput::Taken taken = reader.TakeCommon(cursor);
       if (taken.next == nullptr) break;
       const Form& form = forms_[taken.value];

@@ -83,6 +83,9 @@ class ByteTextTable final {
   const RunTransform transform_;
   const int rtfCharset_;
   Form forms_[256] = {};
+  // 1 for a byte that, standing raw in the input, converts to itself standing raw in the output
+  // (most letters of legacy text): the steps copy it with no form.
+  uint8_t itself_[256] = {};
 };
 
 }  // namespace lorvex
