@@ -338,29 +338,26 @@ struct InPlaceWord {
 
 LORVEX_ALWAYS_INLINE InPlaceWord ScanWordRest(const uint8_t* p, int remaining) {
   InPlaceWord word{};
-  int i = 0;
-  while (i < remaining && IsLetter(p[i])) ++i;
-  word.nameLength = 1 + i;
+  const uint8_t* const end = p + remaining;
+  const uint8_t* q = p;
+  while (q < end && IsLetter(*q)) ++q;
+  word.nameLength = 1 + static_cast<int>(q - p);
+  if (word.nameLength > kTokenNameSize - 1 || q >= end) return word;
+  word.paramStart = static_cast<int>(q - p);
+  const bool negative = *q == '-';
+  if (negative) ++q;
+  const uint8_t* const digits = q;
   constexpr int kMaxDigits = 9;
-  if (word.nameLength > kTokenNameSize - 1 || i >= remaining) return word;
-  word.paramStart = i;
-  if (p[i] == '-') ++i;
-  const int digitsStart = i;
+  const uint8_t* const digitsEnd = end - digits > kMaxDigits ? digits + kMaxDigits : end;
   int32_t magnitude = 0;
-  while (i < remaining && IsDigit(p[i]) && i - digitsStart < kMaxDigits) {
-    magnitude = magnitude * 10 + (p[i] - '0');
-    ++i;
-  }
-  const int digits = i - digitsStart;
-  if (i >= remaining || IsDigit(p[i]) || (digits == 0 && digitsStart != word.paramStart)) {
-    return word;
-  }
+  while (q < digitsEnd && IsDigit(*q)) magnitude = magnitude * 10 + (*q++ - '0');
+  if (q >= end || IsDigit(*q) || (q == digits && negative)) return word;
   word.valid = true;
-  word.hasParam = digits > 0;
-  word.paramLength = i - word.paramStart;
-  word.param = digitsStart != word.paramStart ? -magnitude : magnitude;
-  word.spaceDelimited = p[i] == ' ';
-  word.length = i + (word.spaceDelimited ? 1 : 0);
+  word.hasParam = q != digits;
+  word.paramLength = static_cast<int>(q - p) - word.paramStart;
+  word.param = negative ? -magnitude : magnitude;
+  word.spaceDelimited = *q == ' ';
+  word.length = static_cast<int>(q - p) + (word.spaceDelimited ? 1 : 0);
   return word;
 }
 
@@ -693,9 +690,18 @@ RtfReader::FormattingSpan RtfReader::PassFormatting(const uint8_t* at, const uin
       const InPlaceWord word = ScanWordRest(p + 2, static_cast<int>(end - p - 2));
       if (!word.valid) break;
       const char* const name = reinterpret_cast<const char*>(p + 1);
+      int row;
+      int image;
+      if (word.nameLength <= KeywordCache::kMaxName && end - p - 1 >= KeywordCache::kMaxName) {
+        const KeywordCache::Word known = keywords_.Find(name, word.nameLength);
+        row = known.row;
+        image = known.image;
+      } else {
+        row = FindKeyword(name, word.nameLength);
+        image = WordImageByte(name, word.nameLength);
+      }
       // A word that may read as the byte it stands for is left to NextToken.
-      if (readByteImages_ && WordImageByte(name, word.nameLength) >= 0) break;
-      const int row = FindKeyword(name, word.nameLength);
+      if (readByteImages_ && image >= 0) break;
       if (row >= 0) {
         const ControlWordRow& entry = ControlWordTable[row];
         const int n = word.hasParam ? word.param : entry.defaultParam;

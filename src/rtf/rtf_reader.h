@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "rtf/group_stack.h"
+#include "rtf/keyword_cache.h"
 #include "rtf/raw_text_input.h"
 #include "rtf/rtf_token.h"
 #include "stream/byte_source.h"
@@ -321,6 +322,7 @@ class RtfReader final {
   int snapshotActive_ = 0;
   int groupAllocationFailed_ = 0;
   FormattingSpan passed_ = {};  // the last formatting passed in place, until the text input ends
+  KeywordCache keywords_;       // for the formatting passed in place
 };
 
 }  // namespace lorvex
