@@ -20,6 +20,8 @@ namespace {
 
 // Full buffering; the file streams take whole blocks of their own through it.
 constexpr size_t kFileBufferSize = 8192;
+// How much of a synced output is written before its writing to disk is started.
+constexpr size_t kWriteBehindEvery = 1024 * 1024;
 
 void SetBinaryInput() {
 #if defined(_WIN32)
@@ -46,11 +48,13 @@ class ConversionJob final : public StreamJob {
   int fontOption_;
 };
 
-int FileStreamConvertJob(StreamJob& job, FILE* inputFile, FILE* outputFile) {
+// syncedOutput: the output is a file that is synced to disk once complete.
+int FileStreamConvertJob(StreamJob& job, FILE* inputFile, FILE* outputFile, bool syncedOutput) {
   FileByteSource source;
   source.Attach(inputFile);
   FileByteSink sink;
   sink.Attach(outputFile);
+  if (syncedOutput) sink.SetWriteBehind(&OutputFile::StartWriteBack, kWriteBehindEvery);
   int result = job.Run(source, sink);
   // The caller's stream gets every byte written before it is given back.
   sink.Flush();
@@ -70,7 +74,7 @@ int FileStreamConvertJob(StreamJob& job, FILE* inputFile, FILE* outputFile) {
 int FileStreamConvertWith(StreamConversion convert, int sourceCharset, int targetCharset,
                           FILE* inputFile, FILE* outputFile, int fontOption) {
   ConversionJob job(convert, sourceCharset, targetCharset, fontOption);
-  return FileStreamConvertJob(job, inputFile, outputFile);
+  return FileStreamConvertJob(job, inputFile, outputFile, false);
 }
 
 int FileConvertWith(StreamConversion convert, int sourceCharset, int targetCharset,
@@ -114,7 +118,7 @@ int FileConvertJob(StreamJob& job, const char* inputPath, const char* outputPath
   }
 
   errno = 0;
-  int result = FileStreamConvertJob(job, input, output);
+  int result = FileStreamConvertJob(job, input, output, outputPath != nullptr);
   // Closed before the output is moved into place, so that the output may be the input itself.
   closeInput();
 

@@ -38,6 +38,9 @@ class OutputFile final {
   int Commit();
   // Closes and removes the temporary file; the output path is untouched.
   void Discard();
+  // Starts writing to disk what the stream has written so far, without waiting for it, so that
+  // the sync of Commit has less to wait for; nothing where the system has no such call.
+  static void StartWriteBack(FILE* stream);
 
   // The part of path up to and including its last directory separator ("" for none).
   static std::string DirectoryPrefix(const std::string& path);

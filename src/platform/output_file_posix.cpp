@@ -101,6 +101,15 @@ int OutputFile::Create(const char* outputPath) {
   return 1;
 }
 
+void OutputFile::StartWriteBack(FILE* stream) {
+#if defined(SYNC_FILE_RANGE_WRITE)
+  // A failure (a file system or file without it) leaves the work to the sync.
+  if (std::fflush(stream) == 0) sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)stream;
+#endif
+}
+
 int OutputFile::Commit() {
   if (file_ == nullptr) return 4;
   int error = 0;

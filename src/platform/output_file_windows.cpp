@@ -41,6 +41,9 @@ int OutputFile::Create(const char* outputPath) {
   return 1;
 }
 
+// Windows has no call that starts the writing without waiting for it; Commit's flush does it.
+void OutputFile::StartWriteBack(FILE*) {}
+
 int OutputFile::Commit() {
   if (file_ == nullptr) return 4;
   int error = 0;

@@ -41,6 +41,13 @@ int FileByteSink::Flush() {
   const size_t count = static_cast<size_t>(cursor_ - buffer_);
   cursor_ = buffer_;
   if (count > 0 && std::fwrite(buffer_, 1, count, file_) != count) return Failed();
+  if (writeBehind_ != nullptr) {
+    sinceWriteBehind_ += count;
+    if (sinceWriteBehind_ >= writeBehindEvery_) {
+      sinceWriteBehind_ = 0;
+      writeBehind_(file_);
+    }
+  }
   return 1;
 }
 
@@ -48,8 +55,14 @@ int FileByteSink::PutByteAfterFlush(int byte) { return Flush() && PutByte(byte);
 
 int FileByteSink::PutString(const char* text, int length) {
   if (failed_) return 0;
-  const size_t count = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-  if (count > static_cast<size_t>(limit_ - cursor_)) {
+  size_t count = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+  const auto room = static_cast<size_t>(limit_ - cursor_);
+  if (count > room) {
+    // The block is filled first, so that the stream gets whole blocks.
+    std::memcpy(cursor_, text, room);
+    cursor_ = limit_;
+    text += room;
+    count -= room;
     if (!Flush()) return 0;
     // Too long for the buffer: it goes to the stream as it is.
     if (count > static_cast<size_t>(limit_ - cursor_)) {

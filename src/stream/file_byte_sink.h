@@ -56,6 +56,12 @@ class FileByteSink final : public ByteSink {
 
   // Gives the buffered bytes to the stream; 0 when it refuses them or the sink had failed.
   int Flush();
+  // Calls writeBehind with the stream each time another `every` bytes have been given to it:
+  // for a file that is synced to disk at its end, the writing to disk starts while it is made.
+  void SetWriteBehind(void (*writeBehind)(FILE*), size_t every) {
+    writeBehind_ = writeBehind;
+    writeBehindEvery_ = every;
+  }
   // The errno of the failed write (0 when none failed or it is unknown).
   int WriteErrno() const { return writeErrno_; }
 
@@ -80,6 +86,10 @@ class FileByteSink final : public ByteSink {
   uint8_t* buffer_ = nullptr;
   uint8_t* cursor_ = nullptr;
   uint8_t* limit_ = nullptr;
+
+  void (*writeBehind_)(FILE*) = nullptr;
+  size_t writeBehindEvery_ = 0;
+  size_t sinceWriteBehind_ = 0;  // bytes given to the stream since the last call
 
   // The buffer when a block cannot be allocated.
   static constexpr size_t kSmallBlockSize = 256;

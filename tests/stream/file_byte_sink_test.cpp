@@ -165,6 +165,39 @@ TEST(FileByteSinkTest, DestroyedSinkLeavesItsBytesInTheCallersStream) {
   std::fclose(file);
 }
 
+// Where the stream stood at each write-behind call (the callback takes no context).
+std::vector<long>* writeBehindPositions = nullptr;
+void RecordWriteBehind(FILE* stream) { writeBehindPositions->push_back(std::ftell(stream)); }
+
+TEST(FileByteSinkTest, StreamGetsWholeBlocksAndWriteBehindFollowsThem) {
+  constexpr size_t kBlock = FileByteSink::kBlockSize;
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::vector<long> positions;
+  writeBehindPositions = &positions;
+  std::string want;
+  {
+    FileByteSink sink;
+    sink.Attach(file);
+    sink.SetWriteBehind(&RecordWriteBehind, 2 * kBlock);
+    // Strings that straddle block ends, as a converter's chunks of text do.
+    for (int i = 0; i < 40; ++i) {
+      const std::string text = Pattern(kBlock / 3 + static_cast<size_t>(i), i);
+      ASSERT_EQ(sink.PutString(text.data(), static_cast<int>(text.size())), 1);
+      want += text;
+    }
+    ASSERT_EQ(sink.Flush(), 1);
+  }
+  writeBehindPositions = nullptr;
+  EXPECT_TRUE(Contents(file) == want);
+  // Every second block, counted from the start; the last, partial block is not one.
+  ASSERT_EQ(positions.size(), want.size() / (2 * kBlock));
+  for (size_t i = 0; i < positions.size(); ++i) {
+    EXPECT_EQ(static_cast<size_t>(positions[i]), (i + 1) * 2 * kBlock);
+  }
+  std::fclose(file);
+}
+
 #if defined(__linux__)
 TEST(FileByteSinkTest, RefusedBlockFailsTheWriteThatFoundTheBufferFull) {
   FILE* full = std::fopen("/dev/full", "wb");
