@@ -146,7 +146,13 @@ ByteTextTable::Resume ByteTextTable::PassFormatting(RtfReader& reader, int caps,
   const RtfReader::FormattingSpan span = reader.PassFormatting(cursor, end, caps);
   if (span.to == span.from) return resume;
   const auto length = static_cast<size_t>(span.to - span.from);
-  std::memcpy(out, span.from, length);
+  // Most formatting is a few bytes: a copy of a fixed size, where the input holds it, takes no
+  // call. The room holds it, as it holds a form.
+  if (length <= sizeof(Form::text) && input.end() - span.from >= static_cast<std::ptrdiff_t>(sizeof(Form::text))) {
+    std::memcpy(out, span.from, sizeof(Form::text));
+  } else {
+    std::memcpy(out, span.from, length);
+  }
   resume.cursor = span.to;
   resume.out = out + length;
   if (span.changed) return resume;

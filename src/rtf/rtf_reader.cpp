@@ -672,6 +672,7 @@ RtfReader::FormattingSpan RtfReader::PassFormatting(const uint8_t* at, const uin
   const uint8_t* p = at;
   while (p < end && IsLineBreak(*p)) ++p;
   span.from = span.to = p;
+  // Of the tokens passed, only a pop, \f and \plain change what TextReadsAsBefore tests.
   while (p < end && !span.changed) {
     const uint8_t c = *p;
     if (c == '{') {
@@ -683,6 +684,7 @@ RtfReader::FormattingSpan RtfReader::PassFormatting(const uint8_t* at, const uin
     } else if (c == '}') {
       if (groups_.Depth() == 0) break;  // unbalanced: NextToken reads it
       groups_.Pop(group_);
+      span.changed = !TextReadsAsBefore(caps);
       span.last = TokenKind::GroupClose;
       span.delimited = false;
       ++p;
@@ -707,8 +709,10 @@ RtfReader::FormattingSpan RtfReader::PassFormatting(const uint8_t* at, const uin
         const int n = word.hasParam ? word.param : entry.defaultParam;
         if (entry.kind == Destination && entry.code == kDestinationFont) {
           SelectFont(n);
+          span.changed = !TextReadsAsBefore(caps);
         } else if (entry.kind == Special && entry.code == kSpecialPlain) {
           group_.codePage = defaultCodePage_;
+          span.changed = !TextReadsAsBefore(caps);
         } else if (entry.kind != Substitute) {
           break;  // a word the reader or the conversion acts on
         }
@@ -720,7 +724,6 @@ RtfReader::FormattingSpan RtfReader::PassFormatting(const uint8_t* at, const uin
       break;
     }
     span.to = p;
-    span.changed = !TextReadsAsBefore(caps);
   }
   if (span.to == span.from) span.from = span.to = at;
   passed_ = span;
