@@ -78,9 +78,11 @@ bool OutputTarget::Open(const std::string& path, std::string& error, TextForm fo
       return false;
     }
     stream = file_.stream();
-    std::setvbuf(stream, nullptr, _IOFBF, kBufferSize);
+    // The sink writes whole blocks, which a buffer of the stream would only copy once more.
+    std::setvbuf(stream, nullptr, _IONBF, 0);
   }
   sink_.Attach(stream);
+  if (!standard_) sink_.SetWriteBehind(&OutputFile::StartWriteBack, OutputFile::kWriteBackEvery);
   return true;
 }
 

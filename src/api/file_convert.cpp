@@ -20,8 +20,6 @@ namespace {
 
 // Full buffering; the file streams take whole blocks of their own through it.
 constexpr size_t kFileBufferSize = 8192;
-// How much of a synced output is written before its writing to disk is started.
-constexpr size_t kWriteBehindEvery = 1024 * 1024;
 
 void SetBinaryInput() {
 #if defined(_WIN32)
@@ -54,7 +52,7 @@ int FileStreamConvertJob(StreamJob& job, FILE* inputFile, FILE* outputFile, bool
   source.Attach(inputFile);
   FileByteSink sink;
   sink.Attach(outputFile);
-  if (syncedOutput) sink.SetWriteBehind(&OutputFile::StartWriteBack, kWriteBehindEvery);
+  if (syncedOutput) sink.SetWriteBehind(&OutputFile::StartWriteBack, OutputFile::kWriteBackEvery);
   int result = job.Run(source, sink);
   // The caller's stream gets every byte written before it is given back.
   sink.Flush();
@@ -114,7 +112,8 @@ int FileConvertJob(StreamJob& job, const char* inputPath, const char* outputPath
       return LORVEX_OUTPUT_UNWRITABLE;
     }
     output = temporary.stream();
-    std::setvbuf(output, nullptr, _IOFBF, kFileBufferSize);
+    // The sink writes whole blocks, which a buffer of the stream would only split in two.
+    std::setvbuf(output, nullptr, _IONBF, 0);
   }
 
   errno = 0;

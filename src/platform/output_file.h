@@ -10,6 +10,7 @@
 #ifndef LORVEX_PLATFORM_OUTPUT_FILE_H_
 #define LORVEX_PLATFORM_OUTPUT_FILE_H_
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -41,6 +42,8 @@ class OutputFile final {
   // Starts writing to disk what the stream has written so far, without waiting for it, so that
   // the sync of Commit has less to wait for; nothing where the system has no such call.
   static void StartWriteBack(FILE* stream);
+  // How much of the file a writer writes between two StartWriteBack calls.
+  static constexpr size_t kWriteBackEvery = 1024 * 1024;
 
   // The part of path up to and including its last directory separator ("" for none).
   static std::string DirectoryPrefix(const std::string& path);
