@@ -92,10 +92,6 @@ class EscapingByteSink final : public ByteSink {
   EscapingSpanSink& sink_;
 };
 
-}  // namespace
-
-namespace {
-
 // A byte where formatting may start. Not a line break, which Take passes over or reads as text.
 bool MayStartFormatting(uint8_t c) { return c == '{' || c == '}' || c == '\\'; }
 
@@ -128,8 +124,8 @@ bool ByteTextTable::Find(uint8_t byte) {
   form.clearsSpace = static_cast<uint8_t>(sink.clearsSpace);
   form.known = 1;
   // Not a line break, which the input passes over after text where a text byte is read.
-  itself_[byte] = length == 1 && static_cast<uint8_t>(text[0]) == byte && byte != '\r' &&
-                  byte != '\n';
+  itself_[byte] =
+      length == 1 && static_cast<uint8_t>(text[0]) == byte && byte != '\r' && byte != '\n';
   return true;
 }
 
@@ -148,7 +144,8 @@ ByteTextTable::Resume ByteTextTable::PassFormatting(RtfReader& reader, int caps,
   const auto length = static_cast<size_t>(span.to - span.from);
   // Most formatting is a few bytes: a copy of a fixed size, where the input holds it, takes no
   // call. The room holds it, as it holds a form.
-  if (length <= sizeof(Form::text) && input.end() - span.from >= static_cast<std::ptrdiff_t>(sizeof(Form::text))) {
+  if (length <= sizeof(Form::text) &&
+      input.end() - span.from >= static_cast<std::ptrdiff_t>(sizeof(Form::text))) {
     std::memcpy(out, span.from, sizeof(Form::text));
   } else {
     std::memcpy(out, span.from, length);
@@ -158,8 +155,9 @@ ByteTextTable::Resume ByteTextTable::PassFormatting(RtfReader& reader, int caps,
   if (span.changed) return resume;
   // A line break right after formatting is a text byte, where after text it is passed over.
   const uint8_t* const q = span.to;
-  const RawTextInput::Taken text =
-      q < input.end() && (*q == '\r' || *q == '\n') ? RawTextInput::Taken{q + 1, *q} : input.Take(q);
+  const RawTextInput::Taken text = q < input.end() && (*q == '\r' || *q == '\n')
+                                       ? RawTextInput::Taken{q + 1, *q}
+                                       : input.Take(q);
   if (text.next == nullptr) return resume;
   const Form& form = forms_[text.value];
   if (!form.known && !Find(text.value)) return resume;
@@ -177,6 +175,7 @@ void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const c
   // Plain locals: the forms are written through a char pointer, which may alias any object.
   const RawTextInput reader = input;
   const uint8_t* const end = input.end();
+  const uint8_t* const first = input.cursor;
   const uint8_t* cursor = input.cursor;
   uint8_t last = input.last;
   uint8_t previous = input.previous;
@@ -217,15 +216,17 @@ void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const c
 
     // One step with every test: the input's edges, formatting, a byte seen for the first time.
     // What stopped the steps is most often formatting, looked for first.
+    // Formatting comes after text: the reader's current token is read first.
+    RtfReader* const between = cursor != first ? formatting : nullptr;
     RawTextInput::Taken taken{nullptr, 0};
-    const bool mayFormat = formatting != nullptr && cursor < end && MayStartFormatting(*cursor);
+    const bool mayFormat = between != nullptr && cursor < end && MayStartFormatting(*cursor);
     if (!mayFormat) taken = reader.Take(cursor);
     if (taken.next == nullptr) {
-      if (formatting == nullptr) {
+      if (between == nullptr) {
         input.edge = 1;
         break;
       }
-      const Resume resume = PassFormatting(*formatting, caps, reader, cursor, out, outLimit);
+      const Resume resume = PassFormatting(*between, caps, reader, cursor, out, outLimit);
       if (resume.cursor == cursor && mayFormat) {
         // No formatting there after all: text, such as an escape the steps left.
         taken = reader.Take(cursor);

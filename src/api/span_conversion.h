@@ -50,8 +50,8 @@ class ByteTextTable final {
   // the formatting between the text that the reader passes in place (RtfReader::PassFormatting,
   // caps as there) is copied too, and the input may end right after it.
   // Not inlined into its caller, so that the loop has the registers to itself.
-  [[gnu::noinline]] void Convert(RawTextInput& input, EscapingSpanSink& sink,
-                                 const char* textLimit, RtfReader* formatting, int caps);
+  [[gnu::noinline]] void Convert(RawTextInput& input, EscapingSpanSink& sink, const char* textLimit,
+                                 RtfReader* formatting, int caps);
 
  private:
   // A power of two in size, so that a form's place is a shift of its byte.

@@ -24,7 +24,8 @@ class KeywordCache final {
   Word Find(const char* name, int length) {
     uint64_t key = 0;
     std::memcpy(&key, name, sizeof key);
-    key = kBigEndian ? key >> (8 * (kMaxName - length)) : key & (~uint64_t{0} >> (8 * (kMaxName - length)));
+    key = kBigEndian ? key >> (8 * (kMaxName - length))
+                     : key & (~uint64_t{0} >> (8 * (kMaxName - length)));
     Entry& entry = entries_[((key ^ static_cast<uint64_t>(length)) * 0x9E3779B97F4A7C15ULL) >> 58];
     if (entry.length != length || entry.key != key) {
       entry.key = key;

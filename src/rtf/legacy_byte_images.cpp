@@ -63,8 +63,7 @@ int UnicodeImageByte(uint16_t unit, uint8_t fallback) {
 }
 
 int WordImageByte(const char* name, int length) {
-  if (length <= 0 ||
-      !(kImageFilter >> FilterBit(length, static_cast<uint8_t>(name[0])) & 1)) {
+  if (length <= 0 || !(kImageFilter >> FilterBit(length, static_cast<uint8_t>(name[0])) & 1)) {
     return -1;
   }
   for (const WordImage& image : kWordImages) {

@@ -301,18 +301,23 @@ TEST(RunLoopDifferentialTest, FormattingBetweenTextConvertsAlikeThroughEveryLoop
 // Seeded random documents of text between formatting, which the bulk text path copies in place.
 // Pieces that documents put between and around text: formatting the bulk path copies, words
 // it must leave to the reader, line breaks, escapes and text that converts to ASCII letters.
+// clang-format off
 const char* const kPieces[] = {
-    "{",        "}",          "{\\b ",      "{\\i\\ul ",  "\\b0 ",       "\\b",
-    "\\i0",     "\\cf2 ",     "\\fs24 ",    "\\par\n",    "\\par\r\n",   "\r\n",
-    "\n",       "\\foo12 ",   "\\foo-3",    "\\f1 ",      "\\f0 ",       "\\f2 ",
-    "\\f9 ",    "\\plain ",   "\\plain\\f1", "\\lquote ",  "\\emdash ",   "\\~",
-    "\\-",      "\\tab ",     "\\u7841?",   "\\uc0 ",     "\\uc1 ",      "{\\*\\x y}",
-    "\\'0d",    "\\'61",      "\\'20",      "\\'2d",      "\\'39",       "\\'e1",
-    "\\'b8",    "\\'f9",      "\\'a9",      "a",          "b c",         " ",
-    "1",        "-",          "\\\\",       "\\{",        "\\}",         "\\bin2 xy",
-    "\\pnf1 ",  "\\hich\\af1 ", "\\ansicpg1258 ", "\\deff1 ", "{\\pict 0a1b\r\n2c}", "\\'",
+    // Formatting the bulk path passes, fonts and capitals fonts among it.
+    "{", "}", "{\\b ", "{\\i\\ul ", "\\b0 ", "\\b", "\\i0", "\\cf2 ", "\\fs24 ", "\\foo12 ",
+    "\\foo-3", "\\f1 ", "\\f0 ", "\\f2 ", "\\f9 ", "\\plain ", "\\plain\\f1", "\\deff1 ",
     "\\fs123456789012 ", "\\abcdefghijklmnopqrstuvwxyzabcdefghijklmnop ",
+    // Line breaks, after text and after formatting.
+    "\\par\n", "\\par\r\n", "\r\n", "\n",
+    // Words and symbols the reader or the conversion acts on.
+    "\\lquote ", "\\emdash ", "\\~", "\\-", "\\tab ", "\\u7841?", "\\uc0 ", "\\uc1 ",
+    "{\\*\\x y}", "\\'0d", "\\\\", "\\{", "\\}", "\\bin2 xy", "\\pnf1 ", "\\hich\\af1 ",
+    "\\ansicpg1258 ", "{\\pict 0a1b\r\n2c}", "\\'",
+    // Text, some of it ASCII letters, digits, spaces and signs that a word could swallow.
+    "\\'61", "\\'20", "\\'2d", "\\'39", "\\'e1", "\\'b8", "\\'f9", "\\'a9", "a", "b c", " ",
+    "1", "-",
 };
+// clang-format on
 
 std::string RandomDocument(uint64_t& state, int pieces) {
   std::string rtf =
@@ -328,8 +333,8 @@ std::string RandomDocument(uint64_t& state, int pieces) {
 TEST(RunLoopDifferentialTest, RandomFormattingBetweenTextConvertsAlikeThroughEveryLoop) {
   InitLorvex();
   const int sources[] = {LORVEX_TCVN3, LORVEX_VISCII, LORVEX_VPS, LORVEX_VNI};
-  const int targets[] = {LORVEX_UNICODE, LORVEX_UTF8, LORVEX_VNI, LORVEX_VISCII, LORVEX_TCVN3,
-                         LORVEX_WINCP_1258, LORVEX_VIQR};
+  const int targets[] = {LORVEX_UNICODE, LORVEX_UTF8,       LORVEX_VNI, LORVEX_VISCII,
+                         LORVEX_TCVN3,   LORVEX_WINCP_1258, LORVEX_VIQR};
   uint64_t state = 12345;
   for (int n = 0; n < 400; ++n) {
     // Mostly short documents, and some longer than a file block.
