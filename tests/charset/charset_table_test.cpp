@@ -56,8 +56,12 @@ TEST(CharsetTableTest, RowsAgreeWithTheirFamilies) {
     SCOPED_TRACE(row.name);
     EXPECT_NE(codecs.GetCodec(row.id), nullptr);
     EXPECT_EQ(row.fonts.rows == nullptr, row.fonts.count == 0);
-    if (row.family == CharsetFamily::LetterMark) EXPECT_TRUE(row.joinsAcrossFormatting);
-    if (row.family == CharsetFamily::Byte) EXPECT_FALSE(row.joinsAcrossFormatting);
+    if (row.family == CharsetFamily::LetterMark) {
+      EXPECT_TRUE(row.joinsAcrossFormatting);
+    }
+    if (row.family == CharsetFamily::Byte) {
+      EXPECT_FALSE(row.joinsAcrossFormatting);
+    }
     // Only the charsets written as Windows-1258 text in RTF declare it.
     EXPECT_EQ(row.fcharset, row.id == LORVEX_UNI_COMP || row.id == LORVEX_WINCP_1258 ? 163 : 0);
   }

@@ -131,7 +131,9 @@ TEST_F(OutputFileInFolderTest, TheReplacementKeepsModeOwnerAndGroupButNoSetIdBit
   std::ofstream(path, std::ios::binary) << "old";
   ASSERT_EQ(chmod(path.c_str(), 06754), 0);
   const bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown(path.c_str(), 12345, 23456), 0);
+  if (root) {
+    ASSERT_EQ(chown(path.c_str(), 12345, 23456), 0);
+  }
   ASSERT_EQ(chmod(path.c_str(), 06754), 0);  // chown clears set-id bits
   OutputFile file;
   ASSERT_EQ(file.Create(path.c_str()), 1);

@@ -490,7 +490,9 @@ TEST_F(ConvertArchiveTest, ConvertsTreesAsTheArgumentsSay) {
     for (const auto& [name, content] : c.files) {
       SCOPED_TRACE(name);
       EXPECT_EQ(fs::exists(work_ / name), !content.empty());
-      if (!content.empty()) EXPECT_TRUE(Read(name) == content);
+      if (!content.empty()) {
+        EXPECT_TRUE(Read(name) == content);
+      }
     }
   }
 }
