@@ -183,6 +183,14 @@ void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const c
   char* out = sink.cursor;
   int clearsSpace = sink.clearsSpace;
   const char* const outLimit = textLimit - sizeof(Form::text);
+  const auto put = [&](const Form& form, const RawTextInput::Taken& taken) {
+    std::memcpy(out, form.text, sizeof form.text);
+    out += form.length;
+    clearsSpace |= form.clearsSpace;
+    cursor = taken.next;
+    previous = last;
+    last = taken.value;
+  };
   while (out <= outLimit) {
     // As many steps as can read past neither the bytes held nor the room for text run
     // without testing either; they take the common forms of known bytes.
@@ -203,12 +211,7 @@ void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const c
       if (taken.next == nullptr) break;
       const Form& form = forms_[taken.value];
       if (form.length > sizeof form.text) break;
-      std::memcpy(out, form.text, sizeof form.text);
-      out += form.length;
-      clearsSpace |= form.clearsSpace;
-      cursor = taken.next;
-      previous = last;
-      last = taken.value;
+      put(form, taken);
     }
     reads += static_cast<int>(step);
     if (step == steps && steps > 0) continue;
@@ -242,12 +245,7 @@ void ByteTextTable::Convert(RawTextInput& input, EscapingSpanSink& sink, const c
     }
     const Form& form = forms_[taken.value];
     if (!form.known && !Find(taken.value)) break;  // left to the general loop
-    std::memcpy(out, form.text, sizeof form.text);
-    out += form.length;
-    clearsSpace |= form.clearsSpace;
-    cursor = taken.next;
-    previous = last;
-    last = taken.value;
+    put(form, taken);
     ++reads;
   }
   input.cursor = cursor;

@@ -3,6 +3,7 @@
 #ifndef LORVEX_RTF_KEYWORD_CACHE_H_
 #define LORVEX_RTF_KEYWORD_CACHE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -20,8 +21,12 @@ class KeywordCache final {
   // The longest name remembered; a name is read as this many bytes.
   static constexpr int kMaxName = 8;
 
-  // Requires: 1 <= length <= kMaxName, and kMaxName bytes readable at name.
-  Word Find(const char* name, int length) {
+  // held: the bytes readable at name. A name too long to remember, or too near the end of the
+  // bytes held to be read whole, is looked up as ever.
+  Word Find(const char* name, int length, std::ptrdiff_t held) {
+    if (length < 1 || length > kMaxName || held < kMaxName) {
+      return {FindKeyword(name, length), WordImageByte(name, length)};
+    }
     uint64_t key = 0;
     std::memcpy(&key, name, sizeof key);
     key = kBigEndian ? key >> (8 * (kMaxName - length))

@@ -692,18 +692,10 @@ RtfReader::FormattingSpan RtfReader::PassFormatting(const uint8_t* at, const uin
       const InPlaceWord word = ScanWordRest(p + 2, static_cast<int>(end - p - 2));
       if (!word.valid) break;
       const char* const name = reinterpret_cast<const char*>(p + 1);
-      int row;
-      int image;
-      if (word.nameLength <= KeywordCache::kMaxName && end - p - 1 >= KeywordCache::kMaxName) {
-        const KeywordCache::Word known = keywords_.Find(name, word.nameLength);
-        row = known.row;
-        image = known.image;
-      } else {
-        row = FindKeyword(name, word.nameLength);
-        image = WordImageByte(name, word.nameLength);
-      }
+      const KeywordCache::Word known = keywords_.Find(name, word.nameLength, end - p - 1);
       // A word that may read as the byte it stands for is left to NextToken.
-      if (readByteImages_ && image >= 0) break;
+      if (readByteImages_ && known.image >= 0) break;
+      const int row = known.row;
       if (row >= 0) {
         const ControlWordRow& entry = ControlWordTable[row];
         const int n = word.hasParam ? word.param : entry.defaultParam;

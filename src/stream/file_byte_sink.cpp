@@ -40,7 +40,11 @@ int FileByteSink::Flush() {
   if (failed_) return 0;
   const size_t count = static_cast<size_t>(cursor_ - buffer_);
   cursor_ = buffer_;
-  if (count > 0 && std::fwrite(buffer_, 1, count, file_) != count) return Failed();
+  return Write(buffer_, count);
+}
+
+int FileByteSink::Write(const void* bytes, size_t count) {
+  if (count > 0 && std::fwrite(bytes, 1, count, file_) != count) return Failed();
   if (writeBehind_ != nullptr) {
     sinceWriteBehind_ += count;
     if (sinceWriteBehind_ >= writeBehindEvery_) {
@@ -65,10 +69,7 @@ int FileByteSink::PutString(const char* text, int length) {
     count -= room;
     if (!Flush()) return 0;
     // Too long for the buffer: it goes to the stream as it is.
-    if (count > static_cast<size_t>(limit_ - cursor_)) {
-      if (std::fwrite(text, 1, count, file_) != count) return Failed();
-      return 1;
-    }
+    if (count > static_cast<size_t>(limit_ - cursor_)) return Write(text, count);
   }
   if (count > 0) std::memcpy(cursor_, text, count);
   cursor_ += count;

@@ -75,6 +75,8 @@ class FileByteSink final : public ByteSink {
  private:
   // Out of line, so that the inline writes' callers stay small.
   [[gnu::noinline]] int PutByteAfterFlush(int byte);
+  // Gives count bytes to the stream, the write-behind counting them; 0 when it refuses them.
+  int Write(const void* bytes, size_t count);
   // Makes the sink failed with the errno of the refused write; returns 0.
   int Failed();
 
