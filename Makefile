@@ -8,7 +8,7 @@ LORVEX := $(BUILD_DIR)/bin/lorvex
 WINDOWS_BUILD_DIR ?= build-windows
 WINDOWS32_BUILD_DIR ?= build-windows32
 
-.PHONY: all configure build test test-tsan demo install bench windows windows32 test-windows format format-check clean \
+.PHONY: all configure build test test-tsan demo install bench windows windows32 test-windows format format-check clean wasm test-web bench-web \
   test-sanitize fuzz-smoke test-scale
 
 all: build
@@ -112,4 +112,26 @@ format-check:
 
 clean:
 	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-tsan $(WINDOWS_BUILD_DIR) $(WINDOWS32_BUILD_DIR) $(SANITIZE_BUILD_DIR) \
-	  $(FUZZ_BUILD_DIR)
+	  $(FUZZ_BUILD_DIR) $(WASM_BUILD_DIR)
+
+# The web page: the library compiled to WebAssembly with emscripten, beside the page's files in
+# build-wasm/web, a folder that any static web server can publish as it is. Debian's emscripten
+# keeps its system libraries prebuilt in a frozen cache; EM_CACHE may point elsewhere.
+# Debian's node modules (acorn, which emscripten's optimiser needs) live in /usr/share/nodejs,
+# where a node from elsewhere does not look.
+WASM_BUILD_DIR ?= build-wasm
+wasm: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+wasm:
+	emcmake $(CMAKE) -S . -B $(WASM_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DLORVEX_TESTS=OFF -DLORVEX_INSTALL=OFF
+	$(CMAKE) --build $(WASM_BUILD_DIR) -j $(JOBS)
+
+# The page in headless Chromium (Selenium) against the command's conversions of the examples.
+test-web: build wasm
+	/usr/bin/python3 tests/web/test_page.py $(WASM_BUILD_DIR)/web $(LORVEX) examples \
+	  $(WASM_BUILD_DIR)/test-web
+
+# The page's conversion speed in headless Chromium against the native library on one document;
+# BENCH_WEB_ARGS are passed on (--size MB, --reps N).
+bench-web: build wasm
+	/usr/bin/python3 bench/web_bench.py $(WASM_BUILD_DIR)/web $(BUILD_DIR)/lib/liblorvex.so $(BENCH_WEB_ARGS)

@@ -1,0 +1,613 @@
+// Lorvex in the browser. This one script is both the page and its Web Worker: the page lists
+// the documents and shows the results, the worker runs the library (lorvex.js, lorvex.wasm)
+// on them. Nothing is sent anywhere: the files are read, converted and saved on this computer.
+'use strict';
+
+// Values of include/lorvex.h.
+const LORVEX = {
+  OK: 0, NO_MEMORY: 5, WRITE_FAILED: 6, NOT_RECOGNISED: 7,
+  UNICODE: 0, UTF8: 1, UNI_COMP: 4, TCVN3: 20, AUTO: 255,
+};
+// Documents larger than this are refused before they are read: the input, its conversion and
+// the download must all fit in the tab's memory.
+const MAX_DOCUMENT_BYTES = 200 * 1024 * 1024;
+// The charset detector reads the start of a document only; this much of it is handed over.
+const DETECT_BYTES = 8 * 1024 * 1024;
+
+if (typeof document === 'undefined') {
+  runWorker();
+} else {
+  runPage();
+}
+
+// ---- the worker -------------------------------------------------------------------------------
+
+function runWorker() {
+  let compiled = null;  // the compiled WebAssembly module, instantiated afresh after a failure
+  let lorvex = null;    // the running instance
+
+  async function start() {
+    importScripts('lorvex.js');
+    const response = await fetch('lorvex.wasm');
+    if (!response.ok) throw new Error('lorvex.wasm: ' + response.status);
+    compiled = await WebAssembly.compile(await response.arrayBuffer());
+    await instance();
+  }
+
+  // The running instance, made from the compiled module when there is none (at the start, and
+  // after a document ran the previous one out of memory or into a fault).
+  async function instance() {
+    if (lorvex === null) {
+      lorvex = await createLorvexModule({
+        instantiateWasm(imports, done) {
+          WebAssembly.instantiate(compiled, imports).then((made) => done(made));
+          return {};
+        },
+      });
+    }
+    return lorvex;
+  }
+
+  function charsets(m) {
+    const list = [];
+    const idPlace = m._malloc(4);
+    for (let row = 0; ; ++row) {
+      const name = m._lorvex_web_charset(row, idPlace);
+      if (name === 0) break;
+      list.push({ id: m.HEAP32[idPlace >> 2], name: m.UTF8ToString(name) });
+    }
+    m._free(idPlace);
+    return list;
+  }
+
+  // Copies bytes into the module's memory; the caller frees the place.
+  function put(m, bytes) {
+    const place = m._malloc(Math.max(bytes.length, 1));
+    if (place === 0) return 0;
+    m.HEAPU8.set(bytes, place);
+    return place;
+  }
+
+  function detect(m, bytes) {
+    const start = bytes.subarray(0, DETECT_BYTES);
+    const input = put(m, start);
+    const mixed = m._malloc(4 * 64);
+    const count = m._malloc(4);
+    const charset = m._lorvex_web_detect(input, start.length, mixed, count);
+    const list = Array.from(m.HEAP32.subarray(mixed >> 2, (mixed >> 2) + m.HEAP32[count >> 2]));
+    m._free(count);
+    m._free(mixed);
+    m._free(input);
+    return { charset, mixed: list };
+  }
+
+  function startsLikeRtf(bytes) {
+    let at = bytes[0] === 0xEF && bytes[1] === 0xBB && bytes[2] === 0xBF ? 3 : 0;
+    while (at < bytes.length && ' \t\r\n\f'.includes(String.fromCharCode(bytes[at]))) ++at;
+    const start = '{\\rtf';
+    for (let i = 0; i < start.length; ++i) {
+      if (bytes[at + i] !== start.charCodeAt(i)) return false;
+    }
+    return true;
+  }
+
+  // One document: { verdict: 'convert' | 'unchanged' | 'refused' | 'failed', reason, output }.
+  function convert(m, bytes, source, target) {
+    if (!startsLikeRtf(bytes)) return { verdict: 'refused', reason: 'notDocument' };
+    const input = put(m, bytes);
+    const lengths = m._malloc(8);
+    let capacity = bytes.length * 2 + 1024;
+    for (let attempt = 0; attempt < 2; ++attempt) {
+      const output = m._malloc(capacity);
+      if (input === 0 || output === 0 || lengths === 0) {
+        m._free(output);
+        m._free(input);
+        m._free(lengths);
+        return { verdict: 'failed', reason: 'noMemory' };
+      }
+      m.HEAP32[lengths >> 2] = bytes.length;
+      m.HEAP32[(lengths >> 2) + 1] = capacity;
+      const result = m._RtfMemConvert(source, target, input, output, lengths, lengths + 4, 0);
+      const needed = m.HEAP32[(lengths >> 2) + 1];
+      if (result === LORVEX.OK) {
+        // The export ends its output with a zero byte, which is no part of the document.
+        const converted = m.HEAPU8.slice(output, output + needed - 1);
+        m._free(output);
+        m._free(input);
+        m._free(lengths);
+        return { verdict: 'convert', output: converted };
+      }
+      m._free(output);
+      if (result !== LORVEX.WRITE_FAILED || needed <= capacity) {
+        m._free(input);
+        m._free(lengths);
+        const reason = result === LORVEX.NOT_RECOGNISED ? 'notRecognised'
+          : result === LORVEX.NO_MEMORY ? 'noMemory' : 'failed';
+        return { verdict: result === LORVEX.NOT_RECOGNISED ? 'refused' : 'failed', reason };
+      }
+      capacity = needed;
+    }
+    m._free(input);
+    m._free(lengths);
+    return { verdict: 'failed', reason: 'failed' };
+  }
+
+  function convertText(m, text, source, target) {
+    const bytes = new TextEncoder().encode(text);
+    const input = put(m, bytes);
+    const length = m._malloc(4);
+    const result = m._lorvex_web_convert_text(source, target, input, bytes.length, length);
+    let converted = null;
+    if (result !== 0) {
+      converted = new TextDecoder().decode(m.HEAPU8.subarray(result, result + m.HEAPU32[length >> 2]));
+      m._free(result);
+    }
+    m._free(length);
+    m._free(input);
+    return converted;
+  }
+
+  // A fault inside the module (memory exhausted, an abort) ends that instance; the next
+  // message gets a fresh one, and the document that caused it is reported as failed.
+  async function handle(message) {
+    const m = await instance();
+    try {
+      switch (message.type) {
+        case 'detect':
+          return { ...detect(m, new Uint8Array(message.bytes)) };
+        case 'convert':
+          return convert(m, new Uint8Array(message.bytes), message.source, message.target);
+        case 'text':
+          return { text: convertText(m, message.text, message.source, message.target) };
+      }
+    } catch (fault) {
+      lorvex = null;
+      return { verdict: 'failed', reason: 'noMemory', fault: String(fault) };
+    }
+    return {};
+  }
+
+  const started = start();
+  let queue = Promise.resolve();
+  self.onmessage = (event) => {
+    const message = event.data;
+    queue = queue.then(async () => {
+      try {
+        await started;
+      } catch (error) {
+        self.postMessage({ id: message.id, type: 'error', error: String(error) });
+        return;
+      }
+      if (message.type === 'hello') {
+        self.postMessage({ id: message.id, type: 'ready', charsets: charsets(await instance()) });
+        return;
+      }
+      const reply = await handle(message);
+      const transfer = reply.output ? [reply.output.buffer] : [];
+      self.postMessage({ id: message.id, type: message.type, ...reply }, transfer);
+    });
+  };
+}
+
+// ---- the page ---------------------------------------------------------------------------------
+
+function runPage() {
+  const TEXTS = {
+    vi: {
+      tagline: 'Chuyển mã tiếng Việt của văn bản RTF từ các bảng mã cũ (TCVN3, VNI, VIQR, …) sang Unicode.',
+      private: 'Mọi thứ chạy ngay trên máy này: không tệp nào được gửi đi đâu cả.',
+      loading: 'Đang nạp…',
+      ready: 'Sẵn sàng. Trang vẫn chạy khi mất mạng.',
+      loadFailed: 'Không nạp được bộ chuyển mã: ',
+      documentsTitle: 'Tài liệu',
+      dropHere: 'Thả các tệp .rtf vào đây, hoặc bấm để chọn',
+      target: 'Chuyển sang',
+      source: 'Bảng mã nguồn',
+      auto: 'Tự động',
+      convert: 'Chuyển mã',
+      downloadAll: 'Tải tất cả (.zip)',
+      clear: 'Xoá danh sách',
+      file: 'Tệp', size: 'Cỡ', detected: 'Nhận ra', result: 'Kết quả',
+      download: 'Tải về',
+      waiting: 'chờ', working: 'đang chuyển…', converted: 'đã chuyển',
+      unknown: 'không rõ', mixed: 'hỗn hợp',
+      notDocument: 'không phải văn bản RTF',
+      alreadyUnicode: 'đã là Unicode',
+      notRecognised: 'không nhận ra bảng mã; hãy chọn bảng mã nguồn',
+      tooLarge: 'tệp quá lớn (tối đa 200 MB)',
+      noMemory: 'không đủ bộ nhớ để chuyển tệp này',
+      unreadable: 'không đọc được tệp',
+      failed: 'không chuyển được',
+      unchanged: 'không cần chuyển',
+      progress: (done, total) => `Đã xong ${done}/${total} tệp`,
+      textTitle: 'Chuyển đoạn văn',
+      textHint: 'Dán chữ cũ như nó hiện ra khi thiếu phông (ví dụ “Chóng t«i” của TCVN3), chữ đúng hiện bên phải.',
+      textPlaceholder: 'Chóng t«i',
+      footer: 'Lorvex chạy bằng WebAssembly trong trình duyệt này.',
+    },
+    en: {
+      tagline: 'Converts the Vietnamese text of RTF documents from the legacy charsets (TCVN3, VNI, VIQR, …) to Unicode.',
+      private: 'Everything runs on this computer: no file is sent anywhere.',
+      loading: 'Loading…',
+      ready: 'Ready. The page keeps working offline.',
+      loadFailed: 'The converter could not be loaded: ',
+      documentsTitle: 'Documents',
+      dropHere: 'Drop .rtf files here, or click to pick them',
+      target: 'Convert to',
+      source: 'Source charset',
+      auto: 'Automatic',
+      convert: 'Convert',
+      downloadAll: 'Download all (.zip)',
+      clear: 'Clear the list',
+      file: 'File', size: 'Size', detected: 'Detected', result: 'Result',
+      download: 'Download',
+      waiting: 'waiting', working: 'converting…', converted: 'converted',
+      unknown: 'unknown', mixed: 'mixed',
+      notDocument: 'not an RTF document',
+      alreadyUnicode: 'already Unicode',
+      notRecognised: 'charset not recognised; choose the source charset',
+      tooLarge: 'file too large (at most 200 MB)',
+      noMemory: 'not enough memory to convert this file',
+      unreadable: 'the file cannot be read',
+      failed: 'could not be converted',
+      unchanged: 'needs no conversion',
+      progress: (done, total) => `${done} of ${total} files done`,
+      textTitle: 'Convert text',
+      textHint: 'Paste legacy text as it shows without its font (e.g. TCVN3 “Chóng t«i”); the right text appears beside it.',
+      textPlaceholder: 'Chóng t«i',
+      footer: 'Lorvex runs as WebAssembly in this browser.',
+    },
+  };
+
+  const $ = (id) => document.getElementById(id);
+  let language = 'vi';
+  let charsets = [];
+  const rows = [];  // one per document: { file, name, detected, source, state, reason, output, cells }
+
+  const worker = new Worker('app.js');
+  let nextId = 1;
+  const pending = new Map();
+  worker.onmessage = (event) => {
+    const reply = event.data;
+    const resolve = pending.get(reply.id);
+    pending.delete(reply.id);
+    if (resolve) resolve(reply);
+  };
+  function ask(message, transfer) {
+    const id = nextId++;
+    return new Promise((resolve) => {
+      pending.set(id, resolve);
+      worker.postMessage({ ...message, id }, transfer || []);
+    });
+  }
+
+  const t = (key) => TEXTS[language][key];
+
+  function setLanguage(next) {
+    language = TEXTS[next] ? next : 'vi';
+    document.documentElement.lang = language;
+    for (const element of document.querySelectorAll('[data-t]')) {
+      element.textContent = t(element.dataset.t);
+    }
+    for (const element of document.querySelectorAll('[data-t-placeholder]')) {
+      element.placeholder = t(element.dataset.tPlaceholder);
+    }
+    for (const button of document.querySelectorAll('#languages button')) {
+      button.setAttribute('aria-pressed', String(button.dataset.lang === language));
+    }
+    const status = $('status');
+    if (status.dataset.state === 'ready') status.textContent = t('ready');
+    fillSourceChoices();
+    for (const row of rows) showRow(row);
+    showProgress();
+  }
+
+  function charsetName(id) {
+    const found = charsets.find((charset) => charset.id === id);
+    return found ? found.name : String(id);
+  }
+
+  function detectedText(detected) {
+    if (!detected) return '…';
+    if (detected.charset === -2) {
+      return `${t('mixed')} (${detected.mixed.map(charsetName).join(', ')})`;
+    }
+    return detected.charset < 0 ? t('unknown') : charsetName(detected.charset);
+  }
+
+  function options(select, list, selected) {
+    select.replaceChildren(...list.map(([value, label]) => {
+      const option = document.createElement('option');
+      option.value = String(value);
+      option.textContent = label;
+      option.selected = value === selected;
+      return option;
+    }));
+  }
+
+  function fillSourceChoices() {
+    if (charsets.length === 0) return;
+    const all = charsets.map((charset) => [charset.id, charset.name]);
+    for (const row of rows) {
+      options(row.cells.source, [[LORVEX.AUTO, t('auto')], ...all], row.source);
+    }
+  }
+
+  function formatSize(bytes) {
+    if (bytes < 1024) return `${bytes} B`;
+    if (bytes < 1024 * 1024) return `${(bytes / 1024).toFixed(1)} KB`;
+    return `${(bytes / 1024 / 1024).toFixed(1)} MB`;
+  }
+
+  function showRow(row) {
+    const { cells } = row;
+    cells.detected.textContent = row.state === 'refused' && !row.detected ? '—' : detectedText(row.detected);
+    const texts = { waiting: t('waiting'), working: t('working'), convert: t('converted'),
+                    unchanged: t('unchanged') };
+    cells.result.textContent = row.reason ? t(row.reason) : texts[row.state] || '';
+    cells.result.dataset.state = row.state;
+    cells.download.hidden = !row.output;
+    cells.download.textContent = t('download');
+  }
+
+  function showProgress() {
+    const bar = $('progress');
+    const queued = rows.filter((row) => row.queued);
+    const done = queued.filter((row) => !['waiting', 'working'].includes(row.state)).length;
+    bar.hidden = queued.length === 0;
+    bar.max = Math.max(queued.length, 1);
+    bar.value = done;
+    bar.title = t('progress')(done, queued.length);
+    $('download-all').disabled = !rows.some((row) => row.output);
+    $('clear').disabled = rows.length === 0 || working;
+    $('convert').disabled = charsets.length === 0 || working ||
+      !rows.some((row) => row.state === 'waiting');
+    $('files').hidden = rows.length === 0;
+  }
+
+  function addRow(file) {
+    const tr = document.createElement('tr');
+    const cell = () => tr.appendChild(document.createElement('td'));
+    const cells = { name: cell(), size: cell(), detected: cell(), sourceCell: cell(), result: cell(),
+                    action: cell() };
+    cells.name.textContent = file.name;
+    cells.size.textContent = formatSize(file.size);
+    cells.source = cells.sourceCell.appendChild(document.createElement('select'));
+    cells.download = cells.action.appendChild(document.createElement('button'));
+    cells.download.type = 'button';
+    const row = { file, name: file.name, detected: null, source: LORVEX.AUTO, state: 'waiting',
+                  reason: null, output: null, cells, queued: false };
+    cells.source.onchange = () => {
+      row.source = Number(cells.source.value);
+      if (row.state !== 'refused' || row.reason === 'notRecognised') {
+        row.state = 'waiting';
+        row.reason = null;
+        row.output = null;
+      }
+      showRow(row);
+      showProgress();
+    };
+    cells.download.onclick = () => save(new Blob([row.output], { type: 'application/rtf' }), row.name);
+    $('files').tBodies[0].appendChild(tr);
+    rows.push(row);
+    fillSourceChoices();
+    showRow(row);
+    return row;
+  }
+
+  // Reads each new file's start and shows its detected charset; too large files are refused.
+  async function addFiles(files) {
+    const added = Array.from(files).map(addRow);
+    showProgress();
+    for (const row of added) {
+      if (row.file.size > MAX_DOCUMENT_BYTES) {
+        Object.assign(row, { state: 'refused', reason: 'tooLarge' });
+      } else {
+        try {
+          const start = await row.file.slice(0, DETECT_BYTES).arrayBuffer();
+          const reply = await ask({ type: 'detect', bytes: start }, [start]);
+          if (reply.type === 'detect') row.detected = { charset: reply.charset, mixed: reply.mixed };
+        } catch (error) {
+          Object.assign(row, { state: 'refused', reason: 'unreadable' });
+        }
+      }
+      showRow(row);
+    }
+    showProgress();
+  }
+
+  let working = false;
+  async function convertAll() {
+    working = true;
+    const target = Number($('target').value);
+    const todo = rows.filter((row) => row.state === 'waiting');
+    for (const row of rows) row.queued = todo.includes(row);
+    showProgress();
+    for (const row of todo) {
+      row.state = 'working';
+      showRow(row);
+      let bytes;
+      try {
+        bytes = await row.file.arrayBuffer();
+      } catch (error) {
+        Object.assign(row, { state: 'refused', reason: 'unreadable' });
+        showRow(row);
+        showProgress();
+        continue;
+      }
+      const reply = await ask({ type: 'convert', bytes, source: row.source, target }, [bytes]);
+      row.state = reply.verdict || 'failed';
+      row.reason = reply.reason || null;
+      row.output = reply.output || null;
+      showRow(row);
+      showProgress();
+    }
+    working = false;
+    showProgress();
+  }
+
+  function save(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  function saveAll() {
+    const entries = [];
+    const taken = new Set();
+    for (const row of rows) {
+      if (!row.output) continue;
+      entries.push({ name: uniqueName(row.name, taken), bytes: row.output });
+    }
+    save(new Blob([storedZip(entries, new Date())], { type: 'application/zip' }), 'lorvex.zip');
+  }
+
+  function uniqueName(name, taken) {
+    let candidate = name;
+    const dot = name.lastIndexOf('.');
+    const stem = dot > 0 ? name.slice(0, dot) : name;
+    const extension = dot > 0 ? name.slice(dot) : '';
+    for (let n = 2; taken.has(candidate.toLowerCase()); ++n) candidate = `${stem} (${n})${extension}`;
+    taken.add(candidate.toLowerCase());
+    return candidate;
+  }
+
+  let textTimer = 0;
+  let textAsked = 0;
+  function convertText() {
+    clearTimeout(textTimer);
+    textTimer = setTimeout(async () => {
+      const asked = ++textAsked;
+      const reply = await ask({ type: 'text', text: $('text-input').value,
+                                source: Number($('text-source').value),
+                                target: Number($('text-target').value) });
+      if (asked === textAsked) $('text-output').value = reply.text === null ? '' : reply.text;
+    }, 150);
+  }
+
+  function textChoices() {
+    // A text box holds UTF-8, not 16-bit units: Unicode here is UTF-8.
+    const list = charsets.filter((charset) => charset.id !== LORVEX.UNICODE && charset.id !== LORVEX.UNI_COMP)
+      .map((charset) => [charset.id, charset.id === LORVEX.UTF8 ? 'Unicode' : charset.name]);
+    options($('text-source'), list, LORVEX.TCVN3);
+    options($('text-target'), list, LORVEX.UTF8);
+  }
+
+  function wire() {
+    for (const button of document.querySelectorAll('#languages button')) {
+      button.onclick = () => {
+        setLanguage(button.dataset.lang);
+        try { localStorage.setItem('lorvex-language', language); } catch (error) { /* private mode */ }
+      };
+    }
+    const drop = $('drop');
+    drop.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      drop.classList.add('over');
+    });
+    drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+    drop.addEventListener('drop', (event) => {
+      event.preventDefault();
+      drop.classList.remove('over');
+      addFiles(event.dataTransfer.files);
+    });
+    // A file dropped beside the box is not opened by the browser in place of the page.
+    window.addEventListener('dragover', (event) => event.preventDefault());
+    window.addEventListener('drop', (event) => event.preventDefault());
+    $('pick').onchange = () => {
+      addFiles($('pick').files);
+      $('pick').value = '';
+    };
+    $('convert').onclick = convertAll;
+    $('download-all').onclick = saveAll;
+    $('clear').onclick = () => {
+      rows.length = 0;
+      $('files').tBodies[0].replaceChildren();
+      showProgress();
+    };
+    $('text-input').oninput = convertText;
+    $('text-source').onchange = convertText;
+    $('text-target').onchange = convertText;
+  }
+
+  let saved = null;
+  try { saved = localStorage.getItem('lorvex-language'); } catch (error) { /* private mode */ }
+  wire();
+  setLanguage(saved || 'vi');
+  ask({ type: 'hello' }).then((reply) => {
+    const status = $('status');
+    if (reply.type !== 'ready') {
+      status.dataset.state = 'failed';
+      status.textContent = t('loadFailed') + reply.error;
+      return;
+    }
+    charsets = reply.charsets;
+    options($('target'), charsets.map((charset) => [charset.id, charset.name]), LORVEX.UNICODE);
+    textChoices();
+    fillSourceChoices();
+    status.dataset.state = 'ready';
+    status.textContent = t('ready');
+    showProgress();
+  });
+}
+
+// ---- the .zip of all downloads ------------------------------------------------------------------
+
+// A zip archive of stored (uncompressed) entries: RTF is mostly text, but the archive is only a
+// way to save many files at once, and storing keeps it simple and fast.
+function storedZip(entries, date) {
+  const encoder = new TextEncoder();
+  const time = (date.getHours() << 11) | (date.getMinutes() << 5) | (date.getSeconds() >> 1);
+  const day = ((date.getFullYear() - 1980) << 9) | ((date.getMonth() + 1) << 5) | date.getDate();
+  const parts = [];
+  const central = [];
+  let offset = 0;
+  for (const entry of entries) {
+    const name = encoder.encode(entry.name);
+    const crc = crc32(entry.bytes);
+    const size = entry.bytes.length;
+    // Version 2.0, flag bit 11: the name is UTF-8; method 0: stored.
+    const common = [[20, 2], [0x0800, 2], [0, 2], [time, 2], [day, 2], [crc, 4], [size, 4], [size, 4],
+                    [name.length, 2], [0, 2]];
+    parts.push(fields([[0x04034b50, 4], ...common]), name, entry.bytes);
+    central.push(fields([[0x02014b50, 4], [20, 2], ...common, [0, 2], [0, 2], [0, 2], [0, 4],
+                         [offset, 4]]), name);
+    offset += 30 + name.length + size;
+  }
+  const centralSize = central.reduce((sum, part) => sum + part.length, 0);
+  const end = fields([[0x06054b50, 4], [0, 2], [0, 2], [entries.length, 2], [entries.length, 2],
+                      [centralSize, 4], [offset, 4], [0, 2]]);
+  return new Blob([...parts, ...central, end]);
+}
+
+// Little-endian fields of the given byte widths.
+function fields(list) {
+  const bytes = new Uint8Array(list.reduce((sum, [, width]) => sum + width, 0));
+  const view = new DataView(bytes.buffer);
+  let at = 0;
+  for (const [value, width] of list) {
+    if (width === 2) view.setUint16(at, value, true);
+    else view.setUint32(at, value >>> 0, true);
+    at += width;
+  }
+  return bytes;
+}
+
+let crcTable = null;
+function crc32(bytes) {
+  if (crcTable === null) {
+    crcTable = new Uint32Array(256);
+    for (let n = 0; n < 256; ++n) {
+      let c = n;
+      for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+      crcTable[n] = c >>> 0;
+    }
+  }
+  let crc = 0xFFFFFFFF;
+  for (let i = 0; i < bytes.length; ++i) crc = crcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >>> 8);
+  return (crc ^ 0xFFFFFFFF) >>> 0;
+}
