@@ -13,6 +13,8 @@ const LORVEX = {
 const MAX_DOCUMENT_BYTES = 200 * 1024 * 1024;
 // The charset detector reads the start of a document only; this much of it is handed over.
 const DETECT_BYTES = 8 * 1024 * 1024;
+// A worker's instance that has grown beyond this is replaced after the document that grew it.
+const KEEP_MEMORY_BYTES = 256 * 1024 * 1024;
 
 if (typeof document === 'undefined') {
   runWorker();
@@ -163,6 +165,9 @@ function runWorker() {
     } catch (fault) {
       lorvex = null;
       return { verdict: 'failed', reason: 'noMemory', fault: String(fault) };
+    } finally {
+      // Memory that a large document made the instance grow is given back with the instance.
+      if (lorvex !== null && m.HEAPU8.length > KEEP_MEMORY_BYTES) lorvex = null;
     }
     return {};
   }
@@ -406,7 +411,8 @@ function runPage() {
         try {
           const start = await row.file.slice(0, DETECT_BYTES).arrayBuffer();
           const reply = await ask({ type: 'detect', bytes: start }, [start]);
-          if (reply.type === 'detect') row.detected = { charset: reply.charset, mixed: reply.mixed };
+          row.detected = reply.type === 'detect' && reply.charset !== undefined
+            ? { charset: reply.charset, mixed: reply.mixed } : { charset: -1, mixed: [] };
         } catch (error) {
           Object.assign(row, { state: 'refused', reason: 'unreadable' });
         }
