@@ -368,6 +368,8 @@ function runPage() {
     $('convert').disabled = charsets.length === 0 || working ||
       !rows.some((row) => row.state === 'waiting');
     $('files').hidden = rows.length === 0;
+    $('target').disabled = working;
+    for (const row of rows) row.cells.source.disabled = working;
   }
 
   function addRow(file) {
@@ -527,6 +529,16 @@ function runPage() {
     $('pick').onchange = () => {
       addFiles($('pick').files);
       $('pick').value = '';
+    };
+    // Another target makes every conversion to do again; the refusals that do not depend on
+    // it stay.
+    $('target').onchange = () => {
+      for (const row of rows) {
+        if (row.state === 'refused' && row.reason !== 'notRecognised') continue;
+        Object.assign(row, { state: 'waiting', reason: null, output: null, queued: false });
+        showRow(row);
+      }
+      showProgress();
     };
     $('convert').onclick = convertAll;
     $('download-all').onclick = saveAll;

@@ -33,14 +33,14 @@ def check(condition, message):
         raise Failure(message)
 
 
-def native_conversion(lorvex, path, work):
-    """The command's conversion of path to Unicode with the source found by the document's
-    fonts: its bytes, or None when the command refused the document."""
-    out = os.path.join(work, "native", os.path.basename(path))
+def native_conversion(lorvex, path, work, source="auto"):
+    """The command's conversion of path to Unicode, from source (by default the one the
+    document's fonts say): its bytes, or None when the command refused the document."""
+    out = os.path.join(work, "native", source, os.path.basename(path))
     os.makedirs(os.path.dirname(out), exist_ok=True)
     if os.path.exists(out):
         os.remove(out)
-    run = subprocess.run([lorvex, "convert", "--from", "auto", "--to", "UNICODE", path, "-o", out],
+    run = subprocess.run([lorvex, "convert", "--from", source, "--to", "UNICODE", path, "-o", out],
                          capture_output=True)
     if run.returncode != 0 or not os.path.exists(out):
         return None
@@ -92,6 +92,7 @@ return Array.from(document.querySelectorAll('#files tbody tr')).map((tr) => ({
 def run(args):
     import base64
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import Select
 
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
@@ -199,6 +200,17 @@ def run(args):
               "in English: %s" % rows["no_charset.rtf"])
         check("no file is sent anywhere" in driver.find_element(By.ID, "private").text,
               "the English page does not say that nothing leaves the computer")
+
+        # The source chosen by hand for the document that shows none.
+        row = driver.find_elements(By.CSS_SELECTOR, "#files tbody tr")[names.index("no_charset.rtf")]
+        Select(row.find_element(By.TAG_NAME, "select")).select_by_visible_text("TCVN3")
+        driver.find_element(By.ID, "convert").click()
+        wait_for("the conversion by hand", lambda: driver.execute_script(ROWS_SCRIPT)[
+            names.index("no_charset.rtf")]["state"] == "convert")
+        row.find_element(By.CSS_SELECTOR, "td:last-child button").click()
+        check(downloaded(downloads, "no_charset.rtf") ==
+              native_conversion(args.lorvex, os.path.join(inputs, "no_charset.rtf"), work, "TCVN3"),
+              "no_charset.rtf from TCVN3: the download differs from the command's conversion")
 
         origin = url.rstrip("/")
         for entry in driver.get_log("performance"):
