@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace lorvex {
@@ -153,7 +154,10 @@ bool ScanXml(std::string_view xml, XmlHandler& handler, std::string& error) {
   return ok;
 }
 
-std::string XmlSplice::Apply(std::string_view original) const {
+std::string XmlSplice::Apply(std::string_view original) {
+  std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
+    return a.range.begin < b.range.begin || (a.range.begin == b.range.begin && a.range.end < b.range.end);
+  });
   std::string out;
   out.reserve(original.size() + original.size() / 16);
   size_t at = 0;

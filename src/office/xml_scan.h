@@ -60,11 +60,12 @@ bool ScanXml(std::string_view xml, XmlHandler& handler, std::string& error);
 // Replacements of byte ranges of one part, applied together.
 class XmlSplice final {
  public:
-  // Requires: ranges recorded in increasing order, none overlapping another.
+  // Requires: no range overlaps another; they may be recorded in any order (an insertion at the
+  // place where another edit starts goes before it).
   void Replace(XmlRange range, std::string text) { edits_.push_back({range, std::move(text)}); }
   void Insert(size_t at, std::string text) { Replace({at, at}, std::move(text)); }
   bool Empty() const { return edits_.empty(); }
-  std::string Apply(std::string_view original) const;
+  std::string Apply(std::string_view original);
 
  private:
   struct Edit {
