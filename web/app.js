@@ -6,7 +6,7 @@
 // Values of include/lorvex.h.
 const LORVEX = {
   OK: 0, NO_MEMORY: 5, WRITE_FAILED: 6, NOT_RECOGNISED: 7,
-  UNICODE: 0, UTF8: 1, UNI_COMP: 4, TCVN3: 20, AUTO: 255,
+  UNICODE: 0, UTF8: 1, UNI_COMP: 4, UVIQR: 11, TCVN3: 20, AUTO: 255,
 };
 // Documents larger than this are refused before they are read: the input, its conversion and
 // the download must all fit in the tab's memory.
@@ -20,6 +20,30 @@ if (typeof document === 'undefined') {
   runWorker();
 } else {
   runPage();
+}
+
+// Pasted text is Unicode; text in a legacy charset is pasted as its font shows it without the
+// font, which is how Windows shows its bytes: in Windows-1252. UTF-8 and UVIQR text is UTF-8.
+const windows1252 = new TextDecoder('windows-1252');
+let windows1252Bytes = null;
+
+function isUtf8Text(charset) {
+  return charset === LORVEX.UTF8 || charset === LORVEX.UVIQR;
+}
+
+function textBytes(text, charset) {
+  if (isUtf8Text(charset)) return new TextEncoder().encode(text);
+  if (windows1252Bytes === null) {
+    windows1252Bytes = new Map();
+    for (let byte = 0; byte < 256; ++byte) {
+      windows1252Bytes.set(windows1252.decode(Uint8Array.of(byte)), byte);
+    }
+  }
+  return Uint8Array.from(text, (c) => windows1252Bytes.get(c) ?? 0x3F);
+}
+
+function shownText(bytes, charset) {
+  return isUtf8Text(charset) ? new TextDecoder().decode(bytes) : windows1252.decode(bytes);
 }
 
 // ---- the worker -------------------------------------------------------------------------------
@@ -135,13 +159,13 @@ function runWorker() {
   }
 
   function convertText(m, text, source, target) {
-    const bytes = new TextEncoder().encode(text);
+    const bytes = textBytes(text, source);
     const input = put(m, bytes);
     const length = m._malloc(4);
     const result = m._lorvex_web_convert_text(source, target, input, bytes.length, length);
     let converted = null;
     if (result !== 0) {
-      converted = new TextDecoder().decode(m.HEAPU8.subarray(result, result + m.HEAPU32[length >> 2]));
+      converted = shownText(m.HEAPU8.subarray(result, result + m.HEAP32[length >> 2]), target);
       m._free(result);
     }
     m._free(length);

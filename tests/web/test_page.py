@@ -188,6 +188,19 @@ def run(args):
         output = driver.find_element(By.ID, "text-output")
         wait_for("the pasted text to be converted",
                  lambda: output.get_attribute("value") == "Chúng tôi là người Việt Nam")
+        # And back: Unicode text to TCVN3, shown as a TCVN3 font's bytes show without the font.
+        Select(driver.find_element(By.ID, "text-source")).select_by_visible_text("Unicode")
+        Select(driver.find_element(By.ID, "text-target")).select_by_visible_text("TCVN3")
+        source.clear()
+        source.send_keys("Chúng tôi")
+        wait_for("Unicode text to be converted to TCVN3",
+                 lambda: output.get_attribute("value") == "Chóng t«i")
+        Select(driver.find_element(By.ID, "text-source")).select_by_visible_text("TCVN3")
+        Select(driver.find_element(By.ID, "text-target")).select_by_visible_text("Unicode")
+        source.clear()
+        source.send_keys("Chóng t«i lµ ng­êi ViÖt Nam")
+        wait_for("the pasted text to be converted again",
+                 lambda: output.get_attribute("value") == "Chúng tôi là người Việt Nam")
 
         if args.screenshot:
             driver.save_screenshot(args.screenshot)
