@@ -39,6 +39,7 @@ extern "C" {
 #define LORVEX_NO_MEMORY 5         /* memory ran out: output incomplete, none from RtfFileConvert */
 #define LORVEX_WRITE_FAILED 6      /* output refused a write, or did not fit the buffer */
 #define LORVEX_NOT_RECOGNISED 7    /* LORVEX_AUTO: the document does not show its charset */
+#define LORVEX_NOT_A_DOCUMENT 8   /* result: neither RTF nor an office package Lorvex reads */
 
 /* Charset ids (CharsetId). All other values are invalid, except LORVEX_AUTO as a source. */
 #define LORVEX_UNICODE 0     /* "UNICODE": UTF-16LE units */
@@ -107,6 +108,101 @@ LORVEX_API int RtfFileConvert(int sourceCharset, int targetCharset, const char* 
  * 5, 6, 7. */
 LORVEX_API int RtfFileStreamConvert(int sourceCharset, int targetCharset, FILE* inputFile,
                                     FILE* outputFile, int fontOption);
+
+/* ---- The lorvex_ functions ------------------------------------------------------------------
+ * Lengths are size_t; a memory input of more than INT_MAX bytes gives LORVEX_BAD_LENGTH. Each
+ * function catches its own failures: none lets a C++ exception out. */
+
+/* Results of the lorvex_ functions, beside the codes above. */
+#define LORVEX_UNREPRESENTABLE 9 /* plain text: a character the target charset cannot write */
+#define LORVEX_INVALID_INPUT 10  /* plain text: bytes that are no character of the source, or a
+                                    character cut off at the end */
+#define LORVEX_BAD_ARGUMENT 11   /* a null pointer where one is needed, or an unknown flag */
+
+/* Growing output buffers.
+ * lorvex_buffer: start with {0} (or data from malloc, length its bytes in use, capacity its
+ * size). The library appends after length, growing data with realloc, and keeps length and
+ * capacity true; data is not terminated. On any result the caller frees it with
+ * lorvex_buffer_free, the library's own free (on Windows the host's C runtime may differ). */
+typedef struct lorvex_buffer {
+  unsigned char* data;
+  size_t length;
+  size_t capacity;
+} lorvex_buffer;
+/* Frees data and sets the buffer back to {0}; a null buffer or one already freed is fine. */
+LORVEX_API void lorvex_buffer_free(lorvex_buffer* buffer);
+
+/* Flags. One set for every function: each says which it takes (LORVEX_BAD_ARGUMENT for others). */
+#define LORVEX_SUBSTITUTE 4u /* plain text: substitutes and skips instead of stopping */
+#define LORVEX_NFC 8u        /* plain text: compose Unicode output too */
+#define LORVEX_CRLF 16u      /* extraction: end lines with CR LF instead of LF */
+#define LORVEX_RAW 32u       /* extraction: characters as the document has them, not NFC */
+
+/* The library's version, "MAJOR.MINOR.PATCH". */
+LORVEX_API const char* lorvex_version(void);
+
+/* A short English message for any result code (also unknown ones); never null, static. */
+LORVEX_API const char* lorvex_strerror(int code);
+
+/* The charset id of a name, an alias or a decimal id, in any case, as the lorvex command takes
+ * them ("TCVN3", "abc", "utf-16le", "20"); "auto" gives LORVEX_AUTO; -1 when it names none. */
+LORVEX_API int lorvex_charset_by_name(const char* name);
+
+/* The charsets in id order: lorvex_charset_at(0), (1), ... until it returns null. */
+typedef struct lorvex_charset {
+  int id;
+  const char* name;        /* "TCVN3" */
+  const char* aliases;     /* comma-separated, may be empty: "ABC,TCVN-3" */
+  const char* description; /* what its bytes are */
+} lorvex_charset;
+LORVEX_API const lorvex_charset* lorvex_charset_at(size_t index);
+
+/* What the fonts and the start of the text of an RTF document say its charset is: the verdict
+ * lorvex detect prints. Reads at most the font table and about a megabyte of text (4 MiB in
+ * all). Results: LORVEX_OK, LORVEX_BAD_ARGUMENT, LORVEX_NO_MEMORY. */
+#define LORVEX_DETECTED_CHARSET 0 /* one charset: charset */
+#define LORVEX_DETECTED_MIXED 1   /* text in fonts of several charsets: mixed */
+#define LORVEX_DETECTED_UNICODE 2 /* Unicode fonts or \uN letters, no legacy font in use */
+#define LORVEX_DETECTED_VIQR 3    /* VIQR marks in ASCII text, no legacy font in use */
+#define LORVEX_DETECTED_UNKNOWN 4 /* nothing says */
+typedef struct lorvex_detection {
+  int verdict;     /* LORVEX_DETECTED_* */
+  int charset;     /* the charset; LORVEX_UNICODE for Unicode, LORVEX_VIQR for VIQR; -1 else */
+  int mixed_count; /* mixed: the charsets with text, legacy ones first, Unicode last */
+  int mixed[24];
+  char text[192];  /* UTF-8, NUL-terminated: "TCVN3", "mixed (TCVN3, VNI, Unicode)", "unknown" */
+} lorvex_detection;
+LORVEX_API int lorvex_detect(const unsigned char* input, size_t length, lorvex_detection* result);
+
+/* What a plain-text conversion met. Counts are those of LORVEX_SUBSTITUTE; the place and the
+ * message are those of the problem that stopped a conversion without it. */
+typedef struct lorvex_text_report {
+  unsigned long long substituted; /* characters written as the target's substitute */
+  unsigned long long skipped;     /* invalid input bytes skipped */
+  unsigned long long offset;      /* the problem's byte offset in the input */
+  unsigned long long line;        /* its line and column (in characters), from 1 */
+  unsigned long long column;
+  unsigned long code_point;       /* LORVEX_UNREPRESENTABLE: the character */
+  int length;                     /* LORVEX_INVALID_INPUT: the bytes, and the first (or -1) */
+  int first_byte;
+  char message[192]; /* "3:17: 'Ω' (U+03A9) cannot be represented in VISCII", UTF-8 */
+} lorvex_text_report;
+
+/* Converts plain text (UNICODE and UNI-COMP are UTF-16LE; a leading byte order mark is dropped)
+ * as lorvex text does, appending to output. Flags: LORVEX_SUBSTITUTE (-c: the target's
+ * substitute for a character it lacks, invalid input skipped, both counted) and LORVEX_NFC.
+ * Without LORVEX_SUBSTITUTE the first such character stops the conversion: the result is
+ * LORVEX_UNREPRESENTABLE or LORVEX_INVALID_INPUT, output holds what came before it and report
+ * (may be null) says where. Results also: LORVEX_OK, -1, 2, 5, 11. */
+LORVEX_API int lorvex_convert_text(int source, int target, const unsigned char* input,
+                                   size_t length, unsigned flags, lorvex_buffer* output,
+                                   lorvex_text_report* report);
+
+/* The plain text of an RTF document as UTF-8, appended to output, as lorvex extract writes it:
+ * LF line ends (LORVEX_CRLF: CR LF), Vietnamese letters composed (LORVEX_RAW: as they stand).
+ * Malformed RTF never fails. Results: LORVEX_OK, -1, 5, 11. */
+LORVEX_API int lorvex_extract_utf8(const unsigned char* input, size_t length, unsigned flags,
+                                   lorvex_buffer* output);
 
 #ifdef __cplusplus
 }

@@ -1,9 +1,9 @@
 #include "charset_names.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
+#include "charset/charset_names.h"
 #include "charset/charset_table.h"
 
 namespace lorvex::cli {
@@ -45,41 +45,13 @@ bool EqualsIgnoringCase(const char* a, size_t aLength, const std::string& b) {
   return true;
 }
 
-bool InAliases(const char* aliases, const std::string& text) {
-  const char* start = aliases;
-  while (*start != 0) {
-    const char* end = std::strchr(start, ',');
-    size_t length = end == nullptr ? std::strlen(start) : static_cast<size_t>(end - start);
-    if (EqualsIgnoringCase(start, length, text)) return true;
-    if (end == nullptr) break;
-    start = end + 1;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool ParseCharset(const std::string& text, int& id) {
-  if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != 0) return false;
-    for (const CharsetInfo& entry : kCharsetTable) {
-      if (entry.id == value) {
-        id = entry.id;
-        return true;
-      }
-    }
-    return false;
-  }
-  for (const CharsetInfo& entry : kCharsetTable) {
-    if (EqualsIgnoringCase(entry.name, std::strlen(entry.name), text) ||
-        InAliases(entry.aliases, text)) {
-      id = entry.id;
-      return true;
-    }
-  }
-  return false;
+  const int found = CharsetIdByName(text.data(), text.size());
+  if (found < 0) return false;
+  id = found;
+  return true;
 }
 
 const char* CharsetDisplayName(int id) {

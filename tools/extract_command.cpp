@@ -10,8 +10,8 @@
 
 #include "api/convert_rtf.h"
 #include "api/extract_text.h"
+#include "api/extracted_text_sink.h"
 #include "charset/codec_set.h"
-#include "charset/codecs/ucs2_codec.h"
 #include "charset/plain_text.h"
 #include "charset/tables/code_tables.h"
 #include "charset_names.h"
@@ -42,9 +42,6 @@ const char kExtractUsage[] =
     "                      extracted as 'lorvex convert --from CHARSET --to UNICODE' makes it\n"
     "  -h, --help          show this help\n";
 
-constexpr int kCarriageReturn = 0x0D;
-constexpr int kLineFeed = 0x0A;
-
 // Characters the chosen charset lacks are written as its substitute and counted.
 class SubstitutionCounter final : public TextProblemHandler {
  public:
@@ -56,55 +53,6 @@ class SubstitutionCounter final : public TextProblemHandler {
 
  private:
   uint64_t count_ = 0;
-};
-
-// Takes the extracted text, bytes or 16-bit units, and writes it with the chosen line ends:
-// units through the plain-text output, bytes as they are.
-class ExtractedTextSink final : public ByteSink {
- public:
-  ExtractedTextSink(ByteSink& bytes, TextOutput* units, bool crlf)
-      : bytes_(bytes), units_(units), crlf_(crlf), lookUp_(Repertoire) {}
-
-  int PutByte(int byte) override { return Take(byte & 0xFF); }
-  int PutUnit16(int unit) override { return Take(unit & 0xFFFF); }
-  int PutString(const char* text, int length) override {
-    for (int i = 0; length < 0 ? text[i] != 0 : i < length; ++i) PutByte(text[i]);
-    return bytes_.IsGood();
-  }
-  int IsGood() override { return bytes_.IsGood(); }
-  // Writes what is held back; the sink's status after it.
-  int Close() override {
-    if (heldReturn_) Write(kCarriageReturn);
-    heldReturn_ = false;
-    if (units_ != nullptr) units_->Finish();
-    return bytes_.IsGood();
-  }
-
- private:
-  // The extraction ends every line with CR LF: without --crlf the CR before an LF goes.
-  int Take(int value) {
-    if (crlf_) return Write(value);
-    if (heldReturn_) {
-      heldReturn_ = false;
-      if (value != kLineFeed) Write(kCarriageReturn);
-    }
-    if (value == kCarriageReturn) {
-      heldReturn_ = true;
-      return bytes_.IsGood();
-    }
-    return Write(value);
-  }
-  int Write(int value) {
-    if (units_ == nullptr) return bytes_.PutByte(value);
-    units_->Put(lookUp_.LookUp(static_cast<uint16_t>(value)), TextPosition());
-    return bytes_.IsGood();
-  }
-
-  ByteSink& bytes_;
-  TextOutput* units_;
-  bool crlf_;
-  bool heldReturn_ = false;
-  Ucs2Codec lookUp_;  // the repertoire code of a unit, which composition works on
 };
 
 // The text of the document converted from `from` to Unicode, held in memory on the way.

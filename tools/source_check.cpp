@@ -1,9 +1,8 @@
 #include "source_check.h"
 
-#include <cctype>
-
 #include "api/convert_rtf.h"
 #include "api/file_convert.h"
+#include "charset/charset_names.h"
 #include "charset/charset_table.h"
 #include "charset_names.h"
 #include "detect/charset_detector.h"
@@ -58,48 +57,15 @@ class CheckedConversion final : public StreamJob {
   SourceMismatch mismatch_ = SourceMismatch::None;
 };
 
-bool IsAuto(const std::string& text) {
-  if (text.size() != 4) return false;
-  for (size_t i = 0; i < 4; ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != "auto"[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 OptionParser::Handler SourceCharsetOption(const char* option, int& id) {
   OptionParser::Handler named = CharsetOption(option, id);
   return [named, &id](const std::string& text, std::string& error) {
-    if (!IsAuto(text)) return named(text, error);
+    if (!IsAutoName(text.data(), text.size())) return named(text, error);
     id = LORVEX_AUTO;
     return true;
   };
-}
-
-std::string ImpliedCharsetName(int charset) {
-  if (charset == LORVEX_UNICODE) return "Unicode";
-  const CharsetInfo* row = FindCharset(charset);
-  return row != nullptr ? row->name : "none";
-}
-
-std::string VerdictText(const Detection& detection) {
-  switch (detection.verdict) {
-    case Verdict::OneCharset:
-    case Verdict::Unicode:
-    case Verdict::Viqr:
-      return ImpliedCharsetName(detection.charset);
-    case Verdict::Mixed: {
-      std::string list;
-      for (int i = 0; i < detection.mixedCount; ++i) {
-        if (i > 0) list += ", ";
-        list += ImpliedCharsetName(detection.mixed[i]);
-      }
-      return "mixed (" + list + ")";
-    }
-    default:
-      return "unknown";
-  }
 }
 
 int ConvertDocument(int from, int to, const char* input, const char* output, int fontOption,

@@ -6,17 +6,13 @@
 #include <string>
 
 #include "detect/detection.h"
+#include "detect/verdict_text.h"
 #include "option_parser.h"
 
 namespace lorvex::cli {
 
 // A charset as CharsetOption takes it, or "auto" (any case) for LORVEX_AUTO.
 OptionParser::Handler SourceCharsetOption(const char* option, int& id);
-
-// The name of a charset a font implies, as the command shows it ("Unicode" for Unicode).
-std::string ImpliedCharsetName(int charset);
-// The verdict in a few words: "TCVN3", "mixed (TCVN3, VNI, Unicode)", "VIQR", "unknown".
-std::string VerdictText(const Detection& detection);
 
 // Converts one document as RtfFileConvert does (null paths: standard input and output). Unless
 // force is set, a font-bound source is first checked against the document's fonts and a

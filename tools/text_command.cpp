@@ -10,15 +10,14 @@
 
 #include "charset/charset_table.h"
 #include "charset/codec_set.h"
-#include "charset/codecs/utf8_codec.h"
 #include "charset/plain_text.h"
 #include "charset/plain_text_blocks.h"
+#include "charset/text_problem_message.h"
 #include "charset_names.h"
 #include "cli_io.h"
 #include "commands.h"
 #include "option_parser.h"
 #include "stream/buffered_byte_sink.h"
-#include "string_byte_sink.h"
 
 namespace lorvex::cli {
 namespace {
@@ -65,35 +64,8 @@ class ProblemReporter final : public TextProblemHandler {
       }
       return true;
     }
-    std::string where =
-        input_ + ":" + std::to_string(problem.at.line) + ":" + std::to_string(problem.at.column);
-    char code[16];
-    switch (problem.kind) {
-      case TextProblem::Kind::Unrepresentable: {
-        StringByteSink text;
-        int written = 0;
-        // A surrogate alone has no UTF-8 form to show.
-        const bool surrogate = problem.codePoint >= 0xD800 && problem.codePoint <= 0xDFFF;
-        PutUtf8(text, surrogate ? 0xFFFD : problem.codePoint, written);
-        std::snprintf(code, sizeof code, "U+%04" PRIX32, problem.codePoint);
-        std::fprintf(stderr, "lorvex: %s: '%s' (%s) cannot be represented in %s\n", where.c_str(),
-                     text.data().c_str(), code, to_);
-        break;
-      }
-      case TextProblem::Kind::InvalidInput:
-      case TextProblem::Kind::IncompleteInput: {
-        std::string bytes;
-        if (problem.firstByte >= 0) {
-          std::snprintf(code, sizeof code, "0x%02X", problem.firstByte);
-          bytes = std::string(problem.length > 1 ? ", starting with byte " : ", byte ") + code;
-        }
-        const bool incomplete = problem.kind == TextProblem::Kind::IncompleteInput;
-        std::fprintf(stderr, "lorvex: %s: %s %s input at offset %" PRIu64 " (%d byte%s%s)\n",
-                     where.c_str(), incomplete ? "incomplete" : "invalid", from_, problem.at.offset,
-                     problem.length, problem.length == 1 ? "" : "s", bytes.c_str());
-        break;
-      }
-    }
+    std::fprintf(stderr, "lorvex: %s:%" PRIu64 ":%" PRIu64 ": %s\n", input_.c_str(), problem.at.line,
+                 problem.at.column, TextProblemMessage(problem, from_, to_).c_str());
     return false;
   }
 

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Fails unless the DLL exports exactly the five functions of lorvex.h, by their plain names
+# Fails unless the DLL exports exactly the functions that lorvex.h declares, by their plain names
 # (no 32-bit "_name" or "name@N" decoration), imports from no DLL but KERNEL32.dll and
 # msvcrt.dll, and, when FORMAT is given, is an image of that format (pei-i386, pei-x86-64).
 #   check_dll_tables.sh OBJDUMP DLL [FORMAT]
@@ -11,7 +11,9 @@ dump=$("$objdump" -p "$dll") || { echo "cannot read $dll"; exit 1; }
 
 exports=$(printf '%s\n' "$dump" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' |
   sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort | tr '\n' ' ')
-want_exports="InitLorvex RtfFileConvert RtfFileStreamConvert RtfMemConvert RtfMemExtractText "
+header=$(dirname "$0")/../../include/lorvex.h
+want_exports=$(sed -n 's/^LORVEX_API [^(]*[ *]\([A-Za-z_][A-Za-z_0-9]*\)(.*/\1/p' "$header" |
+  sort | tr '\n' ' ')
 imports=$(printf '%s\n' "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p' |
   tr '[:upper:]' '[:lower:]' | sort -u | tr '\n' ' ')
 want_imports="kernel32.dll msvcrt.dll "
