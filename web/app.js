@@ -1,6 +1,6 @@
-// Lorvex in the browser. This one script is both the page and its Web Worker: the page lists
-// the documents and shows the results, the worker runs the library (lorvex.js, lorvex.wasm)
-// on them. Nothing is sent anywhere: the files are read, converted and saved on this computer.
+// Lorvex in the browser. This one script is the page, its Web Worker and its service worker:
+// the page lists the documents and shows the results, the worker runs the library (lorvex.js,
+// lorvex.wasm) on them, the service worker keeps the site for offline use. Nothing is sent anywhere: the files are read, converted and saved on this computer.
 'use strict';
 
 // Values of include/lorvex.h.
@@ -16,10 +16,38 @@ const DETECT_BYTES = 8 * 1024 * 1024;
 // A worker's instance that has grown beyond this is replaced after the document that grew it.
 const KEEP_MEMORY_BYTES = 256 * 1024 * 1024;
 
-if (typeof document === 'undefined') {
-  runWorker();
-} else {
+if (typeof document !== 'undefined') {
   runPage();
+} else if (typeof ServiceWorkerGlobalScope !== 'undefined' && self instanceof ServiceWorkerGlobalScope) {
+  keepSiteOffline();
+} else {
+  runWorker();
+}
+
+// ---- the offline copy -------------------------------------------------------------------------
+
+// As the page's service worker: the site's files are fetched from the network when it answers,
+// else from the copy kept of them, so that the page opens and converts offline once loaded.
+function keepSiteOffline() {
+  const CACHE = 'lorvex-site';
+  const FILES = ['./', 'index.html', 'app.js', 'style.css', 'lorvex.js', 'lorvex.wasm'];
+  self.addEventListener('install', (event) => {
+    event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)));
+    self.skipWaiting();
+  });
+  self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
+  self.addEventListener('fetch', (event) => {
+    const request = event.request;
+    if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+    event.respondWith(fetch(request).then((response) => {
+      if (response.ok) {
+        const copy = response.clone();
+        caches.open(CACHE).then((cache) => cache.put(request, copy));
+      }
+      return response;
+    }).catch(() => caches.match(request, { ignoreSearch: true })
+      .then((kept) => kept || Response.error())));
+  });
 }
 
 // Pasted text is Unicode; text in a legacy charset is pasted as its font shows it without the
@@ -576,6 +604,8 @@ function runPage() {
     $('text-target').onchange = convertText;
   }
 
+  // Where the browser allows it (HTTPS, or 127.0.0.1), the site is kept for offline use.
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('app.js').catch(() => {});
   let saved = null;
   try { saved = localStorage.getItem('lorvex-language'); } catch (error) { /* private mode */ }
   wire();

@@ -81,6 +81,15 @@ drop.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: 
 drop.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
 """
 
+OFFLINE_COPY_SCRIPT = """
+const done = arguments[arguments.length - 1];
+navigator.serviceWorker.ready
+  .then(() => caches.open('lorvex-site'))
+  .then((cache) => cache.keys())
+  .then((keys) => done(keys.map((request) => new URL(request.url).pathname.slice(1))))
+  .catch((error) => done(['error: ' + error]));
+"""
+
 ROWS_SCRIPT = """
 return Array.from(document.querySelectorAll('#files tbody tr')).map((tr) => ({
   name: tr.cells[0].textContent, detected: tr.cells[2].textContent,
@@ -131,8 +140,15 @@ def run(args):
         check("không tệp nào được gửi đi" in driver.find_element(By.ID, "private").text,
               "the page does not say that nothing leaves the computer")
 
-        # Everything from here on runs with the server gone: the page works offline once loaded.
+        # Everything from here on runs with the server gone: the page works offline once loaded,
+        # and opens again from its offline copy.
+        kept = driver.execute_async_script(OFFLINE_COPY_SCRIPT)
+        check(sorted(kept) == sorted(["", "index.html", "app.js", "style.css", "lorvex.js", "lorvex.wasm"]),
+              "the offline copy holds %s" % kept)
         stop_server(server)
+        driver.refresh()
+        wait_for("the page to open again offline",
+                 lambda: driver.find_element(By.ID, "status").get_attribute("data-state") == "ready")
 
         picker = driver.find_element(By.ID, "pick")
         picker.send_keys("\n".join(os.path.abspath(p) for p in examples + [huge]))
