@@ -1,0 +1,42 @@
+// A workbook (.xlsx, .xlsm) converted in its package: the text of every cell, shared string,
+// rich-text run, comment, header and footer whose font is a legacy font decoded by that font's
+// charset, the legacy fonts renamed, and the texts that name no font (sheet names, defined-name
+// comments, document properties, charts' cached strings) converted by the workbook's charset.
+// Formulas, number formats and numbers stay as they are, except the sheet names formulas refer to.
+#ifndef LORVEX_OFFICE_WORKBOOK_CONVERT_H_
+#define LORVEX_OFFICE_WORKBOOK_CONVERT_H_
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace lorvex {
+
+struct PackageOptions {
+  int source;  // a charset id, or LORVEX_AUTO: each legacy font's text by the font's own charset
+  int target;
+  bool genericFonts = false;
+};
+
+enum class PackageOutcome { Converted, Unchanged, Failed };
+
+// out receives the converted package when the outcome is Converted; error the reason of a failure
+// ("not a workbook", the zip layer's or the XML reader's reason, prefixed by the part's name).
+PackageOutcome ConvertWorkbook(std::string_view package, const PackageOptions& options,
+                               std::string& out, std::string& error);
+
+// The formula with every reference to a renamed sheet ('Old name'!A1, Old!A1) naming the sheet's
+// new name, quoted; string literals are left alone.
+std::string RenameSheetReferences(std::string_view formula,
+                                  const std::map<std::string, std::string>& renamed);
+
+// A header or footer text (with its &"Font,Style" codes) converted: each stretch by the font the
+// codes last named (fallbackFont before any), the font names renamed.
+class FontChoices;
+class PackageText;
+std::string ConvertHeaderFooter(std::string_view text, std::string_view fallbackFont,
+                                FontChoices& fonts, PackageText& converter);
+
+}  // namespace lorvex
+
+#endif  // LORVEX_OFFICE_WORKBOOK_CONVERT_H_
