@@ -7,6 +7,7 @@
 const LORVEX = {
   OK: 0, NO_MEMORY: 5, WRITE_FAILED: 6, NOT_RECOGNISED: 7,
   UNICODE: 0, UTF8: 1, UNI_COMP: 4, UVIQR: 11, TCVN3: 20, AUTO: 255,
+  SUBSTITUTE: 4, NFC: 8, DETECTED_MIXED: 1,
 };
 // Documents larger than this are refused before they are read: the input, its conversion and
 // the download must all fit in the tab's memory.
@@ -102,15 +103,16 @@ function runWorker() {
     return lorvex;
   }
 
+  // The charset table: lorvex_charset_at's rows { int id; const char* name, *aliases,
+  // *description; }, four 32-bit fields in WebAssembly.
   function charsets(m) {
     const list = [];
-    const idPlace = m._malloc(4);
     for (let row = 0; ; ++row) {
-      const name = m._lorvex_web_charset(row, idPlace);
-      if (name === 0) break;
-      list.push({ id: m.HEAP32[idPlace >> 2], name: m.UTF8ToString(name) });
+      const place = m._lorvex_charset_at(row);
+      if (place === 0) break;
+      const field = (n) => m.HEAP32[(place >> 2) + n];
+      list.push({ id: field(0), name: m.UTF8ToString(field(1)), description: m.UTF8ToString(field(3)) });
     }
-    m._free(idPlace);
     return list;
   }
 
@@ -122,17 +124,21 @@ function runWorker() {
     return place;
   }
 
+  // lorvex_detect into a lorvex_detection: { int verdict, charset, mixed_count, mixed[24];
+  // char text[192]; }.
+  const DETECTION_BYTES = 4 * 27 + 192;
   function detect(m, bytes) {
-    const start = bytes.subarray(0, DETECT_BYTES);
-    const input = put(m, start);
-    const mixed = m._malloc(4 * 64);
-    const count = m._malloc(4);
-    const charset = m._lorvex_web_detect(input, start.length, mixed, count);
-    const list = Array.from(m.HEAP32.subarray(mixed >> 2, (mixed >> 2) + m.HEAP32[count >> 2]));
-    m._free(count);
-    m._free(mixed);
+    const input = put(m, bytes);
+    const detection = m._malloc(DETECTION_BYTES);
+    let found = { charset: -1, mixed: [] };
+    if (input !== 0 && detection !== 0 && m._lorvex_detect(input, bytes.length, detection) === LORVEX.OK) {
+      const field = (n) => m.HEAP32[(detection >> 2) + n];
+      const mixed = Array.from({ length: field(2) }, (_, i) => field(3 + i));
+      found = field(0) === LORVEX.DETECTED_MIXED ? { charset: -2, mixed } : { charset: field(1), mixed: [] };
+    }
+    m._free(detection);
     m._free(input);
-    return { charset, mixed: list };
+    return found;
   }
 
   function startsLikeRtf(bytes) {
@@ -186,17 +192,21 @@ function runWorker() {
     return { verdict: 'failed', reason: 'failed' };
   }
 
+  // The text box converts what it can: a character the target lacks becomes its substitute.
   function convertText(m, text, source, target) {
     const bytes = textBytes(text, source);
     const input = put(m, bytes);
-    const length = m._malloc(4);
-    const result = m._lorvex_web_convert_text(source, target, input, bytes.length, length);
+    const buffer = m._malloc(12);  // lorvex_buffer: { data, length, capacity }
     let converted = null;
-    if (result !== 0) {
-      converted = shownText(m.HEAPU8.subarray(result, result + m.HEAP32[length >> 2]), target);
-      m._free(result);
+    if (input !== 0 && buffer !== 0) {
+      m.HEAP32.fill(0, buffer >> 2, (buffer >> 2) + 3);
+      const result = m._lorvex_convert_text(source, target, input, bytes.length,
+                                            LORVEX.SUBSTITUTE | LORVEX.NFC, buffer, 0);
+      const data = m.HEAPU32[buffer >> 2];
+      if (result === LORVEX.OK) converted = shownText(m.HEAPU8.subarray(data, data + m.HEAPU32[(buffer >> 2) + 1]), target);
+      m._lorvex_buffer_free(buffer);
     }
-    m._free(length);
+    m._free(buffer);
     m._free(input);
     return converted;
   }
@@ -373,10 +383,11 @@ function runPage() {
   }
 
   function options(select, list, selected) {
-    select.replaceChildren(...list.map(([value, label]) => {
+    select.replaceChildren(...list.map(([value, label, title]) => {
       const option = document.createElement('option');
       option.value = String(value);
       option.textContent = label;
+      if (title) option.title = title;
       option.selected = value === selected;
       return option;
     }));
@@ -384,7 +395,7 @@ function runPage() {
 
   function fillSourceChoices() {
     if (charsets.length === 0) return;
-    const all = charsets.map((charset) => [charset.id, charset.name]);
+    const all = charsets.map((charset) => [charset.id, charset.name, charset.description]);
     for (const row of rows) {
       options(row.cells.source, [[LORVEX.AUTO, t('auto')], ...all], row.source);
     }
@@ -618,7 +629,8 @@ function runPage() {
       return;
     }
     charsets = reply.charsets;
-    options($('target'), charsets.map((charset) => [charset.id, charset.name]), LORVEX.UNICODE);
+    options($('target'), charsets.map((charset) => [charset.id, charset.name, charset.description]),
+            LORVEX.UNICODE);
     textChoices();
     fillSourceChoices();
     status.dataset.state = 'ready';
