@@ -491,19 +491,19 @@ class Properties final : public XmlHandler {
 
 class WorkbookConversion {
  public:
-  WorkbookConversion(const PackageOptions& options, std::string& error)
+  WorkbookConversion(const WorkbookOptions& options, std::string& error)
       : fonts_(options.source, options.target, options.genericFonts),
         converter_(codecs_, options.target),
         error_(error) {}
 
-  PackageOutcome Run(std::string_view bytes, std::string& out) {
+  WorkbookOutcome Run(std::string_view bytes, std::string& out) {
     if (!converter_.Ready()) return Fail("the target charset cannot be written");
-    if (!ReadZipPackage(bytes, package_, error_)) return PackageOutcome::Failed;
+    if (!ReadZipPackage(bytes, package_, error_)) return WorkbookOutcome::Failed;
     if (package_.Find("xl/workbook.xml") == nullptr) return Fail("not a workbook");
 
     XmlSplice stylesSplice;
     Styles styles(fonts_, stylesSplice);
-    if (!Scan("xl/styles.xml", styles, /*required=*/false)) return PackageOutcome::Failed;
+    if (!Scan("xl/styles.xml", styles, /*required=*/false)) return WorkbookOutcome::Failed;
 
     // The fonts each shared string is used in, and the fonts text is set in.
     StringUses uses;
@@ -512,10 +512,10 @@ class WorkbookConversion {
       if (!PartIn(package_.entries[i].name, "xl/worksheets/")) continue;
       sheets.push_back(i);
       Sheet sheet(styles, fonts_, uses);
-      if (!ScanEntry(i, sheet)) return PackageOutcome::Failed;
+      if (!ScanEntry(i, sheet)) return WorkbookOutcome::Failed;
     }
     SharedStrings strings;
-    if (!Scan("xl/sharedStrings.xml", strings, false)) return PackageOutcome::Failed;
+    if (!Scan("xl/sharedStrings.xml", strings, false)) return WorkbookOutcome::Failed;
     std::vector<SharedStrings::Item>& items = strings.Items();
     for (size_t i = 0; i < items.size() && i < uses.size(); ++i) {
       for (const std::string& font : uses[i]) {
@@ -526,23 +526,23 @@ class WorkbookConversion {
 
     XmlSplice workbookSplice;
     WorkbookPart workbook(converter_, charset, workbookSplice);
-    if (!Scan("xl/workbook.xml", workbook, true)) return PackageOutcome::Failed;
+    if (!Scan("xl/workbook.xml", workbook, true)) return WorkbookOutcome::Failed;
     const std::map<std::string, std::string> sheetNames = workbook.Renamed();
     workbook.Edit(&sheetNames);
-    if (!Scan("xl/workbook.xml", workbook, true)) return PackageOutcome::Failed;
+    if (!Scan("xl/workbook.xml", workbook, true)) return WorkbookOutcome::Failed;
     Keep("xl/workbook.xml", workbookSplice);
 
     styles.Rename();
     Keep("xl/styles.xml", stylesSplice);
 
     std::map<std::pair<size_t, std::string>, size_t> remap;
-    if (!ConvertSharedStrings(strings, uses, remap)) return PackageOutcome::Failed;
+    if (!ConvertSharedStrings(strings, uses, remap)) return WorkbookOutcome::Failed;
 
     for (size_t index : sheets) {
       XmlSplice splice;
       Sheet sheet(styles, fonts_, uses);
       sheet.ConvertWith(&remap, &sheetNames, &converter_, &splice);
-      if (!ScanEntry(index, sheet)) return PackageOutcome::Failed;
+      if (!ScanEntry(index, sheet)) return WorkbookOutcome::Failed;
       KeepEntry(index, splice);
     }
     for (size_t i = 0; i < package_.entries.size(); ++i) {
@@ -551,24 +551,24 @@ class WorkbookConversion {
       if (!comments && !PartIn(name, "xl/charts/") && !PartIn(name, "xl/drawings/")) continue;
       XmlSplice splice;
       LooseText text(fonts_, converter_, charset, sheetNames, splice);
-      if (!ScanEntry(i, text)) return PackageOutcome::Failed;
+      if (!ScanEntry(i, text)) return WorkbookOutcome::Failed;
       KeepEntry(i, splice);
     }
     for (const char* name : {"docProps/core.xml", "docProps/app.xml"}) {
       XmlSplice splice;
       Properties properties(converter_, charset, splice);
-      if (!Scan(name, properties, false)) return PackageOutcome::Failed;
+      if (!Scan(name, properties, false)) return WorkbookOutcome::Failed;
       Keep(name, splice);
     }
-    if (replacements_.empty()) return PackageOutcome::Unchanged;
+    if (replacements_.empty()) return WorkbookOutcome::Unchanged;
     if (!WriteZipPackage(package_, replacements_, out)) return Fail("the package cannot be written");
-    return PackageOutcome::Converted;
+    return WorkbookOutcome::Converted;
   }
 
  private:
-  PackageOutcome Fail(const std::string& reason) {
+  WorkbookOutcome Fail(const std::string& reason) {
     error_ = reason;
-    return PackageOutcome::Failed;
+    return WorkbookOutcome::Failed;
   }
 
   bool Scan(const char* name, XmlHandler& handler, bool required) {
@@ -809,7 +809,7 @@ std::string ConvertHeaderFooter(std::string_view text, std::string_view fallback
   return out;
 }
 
-PackageOutcome ConvertWorkbook(std::string_view package, const PackageOptions& options,
+WorkbookOutcome ConvertWorkbook(std::string_view package, const WorkbookOptions& options,
                                std::string& out, std::string& error) {
   WorkbookConversion conversion(options, error);
   return conversion.Run(package, out);

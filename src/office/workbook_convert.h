@@ -12,17 +12,17 @@
 
 namespace lorvex {
 
-struct PackageOptions {
+struct WorkbookOptions {
   int source;  // a charset id, or LORVEX_AUTO: each legacy font's text by the font's own charset
   int target;
   bool genericFonts = false;
 };
 
-enum class PackageOutcome { Converted, Unchanged, Failed };
+enum class WorkbookOutcome { Converted, Unchanged, Failed };
 
 // out receives the converted package when the outcome is Converted; error the reason of a failure
 // ("not a workbook", the zip layer's or the XML reader's reason, prefixed by the part's name).
-PackageOutcome ConvertWorkbook(std::string_view package, const PackageOptions& options,
+WorkbookOutcome ConvertWorkbook(std::string_view package, const WorkbookOptions& options,
                                std::string& out, std::string& error);
 
 // The formula with every reference to a renamed sheet ('Old name'!A1, Old!A1) naming the sheet's

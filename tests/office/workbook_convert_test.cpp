@@ -32,7 +32,7 @@ std::map<std::string, std::string> Entries(const std::string& package) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string Convert(const std::string& input, int source, PackageOutcome expected = PackageOutcome::Converted) {
+std::string Convert(const std::string& input, int source, WorkbookOutcome expected = WorkbookOutcome::Converted) {
   std::string out;
   std::string error;
   EXPECT_EQ(ConvertWorkbook(input, {source, LORVEX_UNICODE}, out, error), expected) << error;
@@ -88,7 +88,7 @@ TEST(WorkbookConvertTest, ConvertsTheWorkbookTextByItsFonts) {
     EXPECT_TRUE(Contains(parts["docProps/core.xml"], "<dc:title xmlns:dc=\"http://purl.org/dc/elements/1.1/\">Kính gửi"));
 
     // Converted once: an automatic second conversion finds no legacy font.
-    Convert(output, LORVEX_AUTO, PackageOutcome::Unchanged);
+    Convert(output, LORVEX_AUTO, WorkbookOutcome::Unchanged);
   }
 }
 
@@ -159,13 +159,13 @@ TEST(WorkbookConvertTest, ReportsWhatIsNoWorkbook) {
   for (const auto& c : cases) {
     std::string out;
     std::string error;
-    EXPECT_EQ(ConvertWorkbook(MakeZip(c.entries), {LORVEX_AUTO, LORVEX_UNICODE}, out, error), PackageOutcome::Failed);
+    EXPECT_EQ(ConvertWorkbook(MakeZip(c.entries), {LORVEX_AUTO, LORVEX_UNICODE}, out, error), WorkbookOutcome::Failed);
     EXPECT_EQ(error.substr(0, std::string(c.reason).size()), c.reason) << error;
     EXPECT_TRUE(out.empty());
   }
   std::string out;
   std::string error;
-  EXPECT_EQ(ConvertWorkbook("PK\3\4 not really", {LORVEX_AUTO, LORVEX_UNICODE}, out, error), PackageOutcome::Failed);
+  EXPECT_EQ(ConvertWorkbook("PK\3\4 not really", {LORVEX_AUTO, LORVEX_UNICODE}, out, error), WorkbookOutcome::Failed);
 }
 
 }  // namespace
