@@ -22,8 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "charset/charset_table.h"
 #include "charset/codec_set.h"
 #include "charset/transcode.h"
+#include "detect/plain_text_detector.h"
 #include "lorvex.h"
 #include "stream/mem_byte_sink.h"
 #include "stream/mem_byte_source.h"
@@ -527,6 +529,48 @@ Options ParseOptions(int argc, char** argv) {
 
 }  // namespace
 
+// The plain-text detector on 1-KB samples of generated text in every charset: how many it
+// names right, leaves unknown, or names wrong (and as what). Seeds apart from the speed rows'.
+void DetectRows(const Options& options) {
+  constexpr int kSamples = 300;
+  constexpr size_t kSampleBytes = 1024;
+  if (!options.once) {
+    std::printf("\nPlain-text detection, %d samples of %zu bytes per charset:\n", kSamples,
+                kSampleBytes);
+  }
+  for (const lorvex::CharsetInfo& info : lorvex::kCharsetTable) {
+    if (!Wanted(options, std::string("detect.") + info.name)) continue;
+    int right = 0;
+    int unknown = 0;
+    int wrongAs[256] = {};
+    for (int i = 0; i < kSamples; ++i) {
+      const Bytes utf8 = ToBytes(lorvex_bench::PlainTextUtf8(kSampleBytes * 2, kSeed + 1000 + i));
+      Bytes sample = info.id == LORVEX_UTF8 ? utf8 : LorvexPlainCopy(LORVEX_UTF8, info.id, utf8);
+      sample.resize(std::min(sample.size(), kSampleBytes));
+      const lorvex::PlainTextDetection d = lorvex::DetectPlainText(sample.data(), sample.size());
+      // The UVIQR encoder writes VIQR: its text is VIQR text.
+      const int expected = info.id == LORVEX_UVIQR ? LORVEX_VIQR : info.id;
+      if (d.verdict == lorvex::PlainTextVerdict::Charset && d.charset == expected) {
+        ++right;
+      } else if (d.verdict == lorvex::PlainTextVerdict::Charset) {
+        ++wrongAs[d.charset & 0xFF];
+      } else {
+        ++unknown;
+      }
+    }
+    std::string wrong;
+    for (const lorvex::CharsetInfo& other : lorvex::kCharsetTable) {
+      if (wrongAs[other.id] == 0) continue;
+      wrong += std::string(wrong.empty() ? "" : ", ") + other.name + " " +
+               std::to_string(wrongAs[other.id]);
+    }
+    std::printf("detect.%-12s right %5.1f %%  unknown %5.1f %%  wrong %5.1f %%%s%s\n", info.name,
+                100.0 * right / kSamples, 100.0 * unknown / kSamples,
+                100.0 * (kSamples - right - unknown) / kSamples, wrong.empty() ? "" : "  as ",
+                wrong.c_str());
+  }
+}
+
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   InitLorvex();
@@ -550,5 +594,6 @@ int main(int argc, char** argv) {
   RtfRows(inputs, options, true);
   ExtractRows(inputs, options);
   ThreadRows(inputs, options);
+  DetectRows(options);
   return 0;
 }

@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "charset/codecs/utf8_codec.h"
+#include "charset_names.h"
 #include "commands.h"
 #include "detect/charset_detector.h"
+#include "detect/plain_text_detector.h"
 #include "option_parser.h"
 #include "platform/file_names.h"
 #include "rtf/windows_code_pages.h"
+#include "rtf_start.h"
 #include "source_check.h"
 #include "stream/file_byte_source.h"
 #include "string_byte_sink.h"
@@ -27,6 +30,9 @@ const char kDetectUsage[] =
     "Tells the charset of each RTF document from its font table and a sample of its text:\n"
     "one charset, mixed (the charsets), Unicode, VIQR, or unknown. Without --brief the\n"
     "fonts follow, each with the charset it implies and the characters set in it.\n"
+    "A file that is not RTF is taken as plain text, whose charset is told from how its\n"
+    "text reads in each candidate charset: a charset, ASCII (every charset reads it\n"
+    "alike) or unknown; without --brief the candidates' scores follow.\n"
     "\n"
     "  FILE         a document; - or none: standard input\n"
     "  --brief      one line per document: FILE: VERDICT\n"
@@ -70,6 +76,42 @@ void PrintEvidence(const Detection& detection) {
   if (detection.sampleCut) std::printf("  (read up to the sample's bound)\n");
 }
 
+std::string PlainVerdictText(const PlainTextDetection& detection) {
+  switch (detection.verdict) {
+    case PlainTextVerdict::Charset:
+      return CharsetDisplayName(detection.charset);
+    case PlainTextVerdict::Ascii:
+      return "ASCII";
+    default:
+      return "unknown";
+  }
+}
+
+void PrintPlainEvidence(const PlainTextDetection& detection) {
+  if (detection.byteOrderMark) {
+    std::printf("  plain text with a byte order mark\n");
+    return;
+  }
+  std::printf("  plain text%s\n", detection.candidateCount > 0 ? "; read as each candidate:" : "");
+  for (int i = 0; i < detection.candidateCount; ++i) {
+    const PlainTextCandidate& c = detection.candidates[i];
+    std::printf("  %s: %u of %u words are syllables, %u of them marked, %u faults, score %.1f\n",
+                CharsetDisplayName(c.charset), c.score.valid, c.score.words, c.score.marked,
+                c.faults, c.total);
+  }
+}
+
+// Reads the start of a file that is not RTF and tells its plain text's charset.
+void DetectPlain(const std::string& name, ByteSource& source, bool brief) {
+  std::vector<uint8_t> sample;
+  sample.reserve(kPlainTextSampleBytes);
+  uint8_t byte = 0;
+  while (sample.size() < kPlainTextSampleBytes && source.GetByte(byte) != 0) sample.push_back(byte);
+  const PlainTextDetection detection = DetectPlainText(sample.data(), sample.size());
+  std::printf("%s: %s\n", name.c_str(), PlainVerdictText(detection).c_str());
+  if (!brief) PrintPlainEvidence(detection);
+}
+
 // Detects one document; false when it cannot be read.
 bool DetectOne(const std::string& file, bool brief) {
   const bool standardInput = file == "-";
@@ -88,17 +130,26 @@ bool DetectOne(const std::string& file, bool brief) {
   }
   Detection detection;
   bool read = true;
+  bool rtf = true;
   {
     FileByteSource source;
     source.Attach(stream);
-    detection = DetectCharset(source);
-    read = !source.ReadFailed();
+    std::string start;
+    read = ReadRtfStart(source, start);
+    rtf = StartsLikeRtf(start);
+    if (read && rtf) {
+      detection = DetectCharset(source);
+    } else if (read) {
+      DetectPlain(name, source, brief);
+    }
+    read = read && !source.ReadFailed();
   }
   if (!standardInput) std::fclose(stream);
   if (!read) {
     std::fprintf(stderr, "%s: cannot read the document\n", name.c_str());
     return false;
   }
+  if (!rtf) return true;
   std::printf("%s: %s\n", name.c_str(), VerdictText(detection).c_str());
   if (!brief) PrintEvidence(detection);
   return true;

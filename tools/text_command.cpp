@@ -1,5 +1,6 @@
 // lorvex text: converts plain text between charsets, as iconv does, streaming each input
 // through the library's plain-text conversion.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -16,14 +17,17 @@
 #include "charset_names.h"
 #include "cli_io.h"
 #include "commands.h"
+#include "detect/plain_text_detector.h"
+#include "lorvex.h"
 #include "option_parser.h"
 #include "stream/buffered_byte_sink.h"
+#include "stream/file_byte_source.h"
 
 namespace lorvex::cli {
 namespace {
 
 const char kTextUsage[] =
-    "Usage: lorvex text -f CHARSET -t CHARSET [OPTIONS] [FILE...|-]\n"
+    "Usage: lorvex text -f CHARSET|auto -t CHARSET [OPTIONS] [FILE...|-]\n"
     "\n"
     "Converts plain text from one charset to another. The inputs are converted one after\n"
     "the other into one output, standard input for '-' or no FILE; the output goes to\n"
@@ -31,7 +35,9 @@ const char kTextUsage[] =
     "leading byte order mark is accepted and not converted.\n"
     "\n"
     "Options:\n"
-    "  -f, --from CHARSET  charset of the input: a name, an alias or a number\n"
+    "  -f, --from CHARSET  charset of the input: a name, an alias or a number; auto: each\n"
+    "                      input's own, told from its text (an input whose text does not\n"
+    "                      tell is not converted: its candidates are listed)\n"
     "  -t, --to CHARSET    charset of the output\n"
     "  -o, --output OUT    write the output to OUT (replaced only by a complete conversion)\n"
     "  -c                  write characters the target lacks as its substitute and skip\n"
@@ -54,6 +60,7 @@ class ProblemReporter final : public TextProblemHandler {
       : substitute_(substitute), from_(CharsetDisplayName(from)), to_(CharsetDisplayName(to)) {}
 
   void SetInput(const std::string& name) { input_ = name; }
+  void SetSource(int from) { from_ = CharsetDisplayName(from); }
 
   bool OnProblem(const TextProblem& problem) override {
     if (substitute_) {
@@ -86,6 +93,63 @@ class ProblemReporter final : public TextProblemHandler {
   uint64_t skipped_ = 0;
 };
 
+// A file source's bytes as blocks: what its buffer holds first (a sample read and given back),
+// then the stream through it.
+class SourceBlocks final : public BlockSource {
+ public:
+  explicit SourceBlocks(FileByteSource& source) : source_(source) {}
+  size_t ReadBlock(uint8_t* buffer, size_t size) override {
+    size_t taken = 0;
+    if (source_.Buffered() == 0) {
+      if (source_.GetByte(buffer[0]) == 0) return 0;
+      taken = 1;
+    }
+    const size_t n = std::min(size - taken, static_cast<size_t>(source_.Buffered()));
+    std::memcpy(buffer + taken, source_.Cursor(), n);
+    source_.Skip(static_cast<int>(n));
+    return taken + n;
+  }
+
+ private:
+  FileByteSource& source_;
+};
+
+// Reads the start of the input, puts it back and tells its charset; kNoCharset, with the
+// candidates on standard error, when the text does not tell.
+int DetectInput(InputFile& input) {
+  ByteSource& source = input.source();
+  std::vector<uint8_t> sample;
+  sample.reserve(kPlainTextSampleBytes);
+  source.Mark();
+  uint8_t byte = 0;
+  while (sample.size() < kPlainTextSampleBytes && source.GetByte(byte) != 0) sample.push_back(byte);
+  source.Reset();
+  const PlainTextDetection detection = DetectPlainText(sample.data(), sample.size());
+  if (detection.verdict == PlainTextVerdict::Charset) return detection.charset;
+  // Text that every ASCII-based charset reads alike is read as UTF-8.
+  if (detection.verdict == PlainTextVerdict::Ascii) return LORVEX_UTF8;
+  std::string scores;
+  for (int i = 0; i < detection.candidateCount && i < 4; ++i) {
+    const PlainTextCandidate& c = detection.candidates[i];
+    char line[96];
+    std::snprintf(line, sizeof line, "%s%s %.1f", i == 0 ? "" : ", ", CharsetDisplayName(c.charset),
+                  c.total);
+    scores += line;
+  }
+  std::fprintf(stderr,
+               "lorvex: %s: the text does not tell its charset (best scores: %s); give -f\n",
+               input.name().c_str(), scores.c_str());
+  return kNoCharset;
+}
+
+bool ParseSource(const std::string& text, int& id, std::string& error) {
+  if (text == "auto" || text == "AUTO") {
+    id = LORVEX_AUTO;
+    return true;
+  }
+  return CharsetOption("--from", id)(text, error);
+}
+
 }  // namespace
 
 int RunText(int argc, char** argv) {
@@ -96,7 +160,9 @@ int RunText(int argc, char** argv) {
   bool nfc = false;
   bool list = false;
   OptionParser parser("text", kTextUsage);
-  parser.Value("--from", "-f", CharsetOption("--from", fromId));
+  parser.Value("--from", "-f", [&fromId](const std::string& text, std::string& error) {
+    return ParseSource(text, fromId, error);
+  });
   parser.Value("--to", "-t", CharsetOption("--to", toId));
   parser.Value("--output", "-o", output);
   parser.Flag(nullptr, "-c", substitute);
@@ -109,11 +175,12 @@ int RunText(int argc, char** argv) {
   if (fromId < 0 || toId < 0) return parser.UsageError("both --from and --to are needed");
   if (inputs.empty()) inputs.push_back("-");
 
+  const bool detect = fromId == LORVEX_AUTO;
   CodecSet codecs;
-  CharsetCodec* decoder = codecs.GetCodec(fromId);
+  CharsetCodec* decoder = detect ? nullptr : codecs.GetCodec(fromId);
   CharsetCodec* encoder = codecs.GetCodec(toId);
-  if (decoder == nullptr || encoder == nullptr) {
-    const int id = decoder == nullptr ? fromId : toId;
+  if ((!detect && decoder == nullptr) || encoder == nullptr) {
+    const int id = encoder == nullptr ? toId : fromId;
     std::fprintf(stderr, "lorvex: the charset %s (%d) is not available in this build\n",
                  CharsetDisplayName(id), id);
     return kExitFailure;
@@ -129,9 +196,18 @@ int RunText(int argc, char** argv) {
   BufferedByteSink sink(target.sink(), kOutputBlockSize);
   TextOutput text(*encoder, toId, sink, nfc || !IsUnicodeForm(toId), reporter);
   std::unique_ptr<PlainTextBlocks> blocks;
-  if (DecodesInBlocks(*decoder)) {
-    blocks = std::make_unique<PlainTextBlocks>(*decoder, fromId, text, sink, reporter);
-  }
+  int source = fromId;
+  auto useSource = [&](int charset) {
+    source = charset;
+    decoder = codecs.GetCodec(charset);
+    reporter.SetSource(charset);
+    blocks.reset();
+    if (decoder != nullptr && DecodesInBlocks(*decoder)) {
+      blocks = std::make_unique<PlainTextBlocks>(*decoder, charset, text, sink, reporter);
+    }
+    return decoder != nullptr;
+  };
+  if (!detect) useSource(fromId);
   bool failed = false;
   for (const std::string& path : inputs) {
     InputFile input;
@@ -142,9 +218,19 @@ int RunText(int argc, char** argv) {
       continue;
     }
     reporter.SetInput(input.name());
+    if (detect) {
+      const int found = DetectInput(input);
+      if (found == kNoCharset || (found != source && !useSource(found))) {
+        failed = true;
+        continue;
+      }
+    }
+    // After a detection the sample waits in the source's buffer: blocks are read through it.
+    SourceBlocks sampled(static_cast<FileByteSource&>(input.source()));
+    BlockSource& read = detect ? static_cast<BlockSource&>(sampled) : input.blocks();
     const bool converted = blocks != nullptr
-                               ? blocks->Convert(input.blocks())
-                               : ConvertPlainText(*decoder, fromId, input.source(), text, reporter);
+                               ? blocks->Convert(read)
+                               : ConvertPlainText(*decoder, source, input.source(), text, reporter);
     if (input.ReadError() != 0) {
       std::fprintf(stderr, "lorvex: %s: %s\n", input.name().c_str(),
                    std::strerror(input.ReadError()));

@@ -76,4 +76,31 @@ TEST_F(DetectCommandTest, PrintsTheVerdictAndTheEvidenceOfEachFile) {
   EXPECT_EQ(run.out, "standard input: mixed (TCVN3, VNI)\n");
 }
 
+TEST_F(DetectCommandTest, TellsTheCharsetOfPlainTextFromItsWords) {
+  // "Tiếng Việt của chúng tôi rất đẹp." in TCVN3 and in VNI, and text that tells nothing.
+  Write("tcvn3.txt",
+        "Ti\xD5ng Vi\xD6t c\xF1"
+        "a ch\xF3ng t\xABi r\xCAt \xAE\xD1p.\n");
+  Write("vni.txt",
+        "Tie\xE1ng Vie\xE4t cu\xFB"
+        "a chu\xF9ng to\xE2i ra\xE1t \xF1"
+        "e\xEFp.\n");
+  Write("english.txt", "Nothing to see here.\n");
+  Write("noise.txt", "\xE9\xE8\xEA \xFC\xF6\xE4 \xDF\xF8\xE5 \xE6\xF0\xFE\n");
+
+  CliResult run = Run("--brief tcvn3.txt vni.txt english.txt noise.txt");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "tcvn3.txt: TCVN3\n"
+            "vni.txt: VNI\n"
+            "english.txt: ASCII\n"
+            "noise.txt: unknown\n");
+
+  run = Run("vni.txt");
+  EXPECT_EQ(
+      run.out.rfind("vni.txt: VNI\n  plain text; read as each candidate:\n  VNI: 7 of 7 words", 0),
+      0u)
+      << run.out;
+}
+
 }  // namespace

@@ -222,6 +222,36 @@ TEST_F(TextCommandTest, ConcatenatesSeveralInputsAndNamesTheFileOfAProblem) {
   EXPECT_NE(missing.err.find(Path("none") + ": No such file"), std::string::npos) << missing.err;
 }
 
+// -f auto reads each input in the charset its text shows; one that shows none is not converted.
+TEST_F(TextCommandTest, DetectsTheCharsetOfEachInput) {
+  WriteFile(Path("tcvn3.txt"),
+            "Ti\xD5ng Vi\xD6t c\xF1"
+            "a ch\xF3ng t\xABi\n");
+  WriteFile(Path("viqr.txt"), "Tie^'ng Vie^.t cu?a chu'ng to^i\n");
+  WriteFile(Path("ascii.txt"), "plain words\n");
+  WriteFile(Path("noise.txt"), "\xE9\xE8\xEA \xFC\xF6\xE4 \xDF\xF8\xE5 \xE6\xF0\xFE\n");
+  const std::string utf8 =
+      "Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t c\xE1\xBB\xA7"
+      "a ch\xC3\xBAng t\xC3\xB4i\n";
+
+  CliResult run = Run("text -f auto -t utf-8 " + Path("tcvn3.txt") + " - " + Path("viqr.txt") +
+                          " " + Path("ascii.txt"),
+                      "Tie\xE1ng Vie\xE4t cu\xFB"
+                      "a chu\xF9ng to\xE2i\n");  // VNI on stdin
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, utf8 + utf8 + utf8 + "plain words\n");
+  EXPECT_EQ(run.err, "");
+
+  run = Run("text -f auto -t utf-8 " + Path("noise.txt") + " " + Path("ascii.txt"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "plain words\n") << "the other inputs are still converted";
+  EXPECT_EQ(run.err.rfind("lorvex: " + Path("noise.txt") +
+                              ": the text does not tell its charset (best scores: ",
+                          0),
+            0u)
+      << run.err;
+}
+
 // The names that `lorvex charsets` says iconv shares convert the whole repertoire as iconv
 // does; those it says differ do not.
 TEST_F(TextCommandTest, NamesListedAsSharedWithIconvConvertAsIconvDoes) {
