@@ -139,8 +139,11 @@ class Conversion final {
       writer_.WriteSourceText(token);
       reader_.NextToken();
     } else if (reader_.destination() == RtfDestination::FontEntry &&
-               token.kind == TokenKind::Text && IsConvertedCodePage(reader_.codePage())) {
+               token.kind == TokenKind::Text) {
       RewriteFontName(fontMap_);
+    } else if (reader_.destination() == RtfDestination::FontAlternative &&
+               token.kind == TokenKind::Text) {
+      RewriteFontAlternative(fontMap_);
     } else if (RewriteFontCharset(fontMap_)) {
       // Written with the target's character set.
     } else if (reader_.destination() == RtfDestination::UserProps && userPropsOpen_) {

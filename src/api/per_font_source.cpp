@@ -42,7 +42,10 @@ int PerFontSource::ChooseSource(int number, const char* name, int length, int fc
     fonts_.Add(number, fallback_);
     return fallbackTable_;
   }
-  fonts_.Add(number, implied == LORVEX_UNICODE ? unicodeSource_ : AsDecoded(implied));
+  // A font past the record's bound is decoded by the fallback, so it is renamed by it too.
+  if (!fonts_.Add(number, implied == LORVEX_UNICODE ? unicodeSource_ : AsDecoded(implied))) {
+    return fallbackTable_;
+  }
   return implied;
 }
 

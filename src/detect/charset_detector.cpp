@@ -94,7 +94,8 @@ class Detector final {
   void Take() {
     const RtfToken& token = reader_.token();
     const RtfDestination destination = reader_.destination();
-    if (destination == RtfDestination::FontTable || destination == RtfDestination::FontEntry) {
+    if (destination == RtfDestination::FontTable || destination == RtfDestination::FontEntry ||
+        destination == RtfDestination::FontAlternative) {
       detection_.hasFontTable = 1;
       inFontTable_ = true;
     } else if (inFontTable_ && destination != RtfDestination::Skipped) {
@@ -136,8 +137,10 @@ class Detector final {
         EndEntry();
         entryNamed_ = true;
         entryOpen_ = true;  // the rest of the entry names nothing
-      } else if (IsConvertedCodePage(reader_.codePage()) && nameLength_ < kEvidenceNameBytes) {
-        name_[nameLength_++] = static_cast<char>(token.unit & 0xFF);
+      } else if (nameLength_ < kEvidenceNameBytes &&
+                 (token.sourceEscaped || (token.sourceByte != '\r' && token.sourceByte != '\n'))) {
+        // The name in whatever code page it is written; a raw line break is none of it.
+        name_[nameLength_++] = static_cast<char>(FontNameByte(token.unit, token.isUnicode));
       }
     }
   }

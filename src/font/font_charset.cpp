@@ -6,8 +6,21 @@
 #include "font/font_map.h"
 #include "font/unicode_fonts.h"
 #include "lorvex.h"
+#include "rtf/rtf_reader.h"
+#include "rtf/windows_code_pages.h"
 
 namespace lorvex {
+
+static_assert(FontCharsetMap::kCapacity == FontCodePageTable::kMaxFonts,
+              "a font is recorded for its name and its text alike");
+
+uint8_t FontNameByte(uint16_t unit, int isUnicode) {
+  if (!isUnicode || unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return unit & 0xFF;
+  for (int b = 0; b < 0x20; ++b) {
+    if (Cp1252High[b] == unit) return static_cast<uint8_t>(0x80 + b);
+  }
+  return '?';
+}
 
 bool IsFontBoundCharset(int charset) {
   const CharsetInfo* row = FindCharset(charset);
@@ -36,6 +49,17 @@ int ImpliedCharset(const char* name, int length, int fcharset) {
     return LORVEX_UNICODE;
   }
   return kNoCharset;
+}
+
+int RenameSource(int decoding, const char* name, int length, int fcharset) {
+  const FontTable own = FontTableFor(decoding);
+  const char* trimmed = name;
+  int trimmedLength = length;
+  while (trimmedLength > 0 && *trimmed == ' ') ++trimmed, --trimmedLength;
+  while (trimmedLength > 0 && trimmed[trimmedLength - 1] == ' ') --trimmedLength;
+  if (FindFontRow(own.rows, own.count, trimmed, trimmedLength) >= 0) return decoding;
+  const int implied = ImpliedCharset(name, length, fcharset);
+  return implied != kNoCharset ? implied : decoding;
 }
 
 int FontCharsetMap::SlotOf(int number) const {

@@ -19,8 +19,17 @@ bool IsFontBoundCharset(int charset);
 // well-known Unicode family; else kNoCharset. fcharset is the entry's \fcharset, -1 for none.
 int ImpliedCharset(const char* name, int length, int fcharset);
 
+// The charset whose font table renames a font whose text is decoded as `decoding`: decoding
+// where its table lists the name, else the charset the name implies, else decoding. Both the
+// named and the automatic source rename by it.
+int RenameSource(int decoding, const char* name, int length, int fcharset);
+
+// The byte a font name's character is matched by: Windows-1252, as the font tables are written
+// ('?' for a character that has none). Takes a text token of the name.
+uint8_t FontNameByte(uint16_t unit, int isUnicode);
+
 // Font number to charset, for up to kCapacity fonts in a fixed table (no allocation); a font
-// beyond that is not recorded and reads as unknown.
+// beyond that is not recorded and reads as unknown. The bound is the reader's font record's.
 class FontCharsetMap final {
  public:
   static constexpr int kCapacity = 1536;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "charset/charset_table.h"
+#include "font/font_charset.h"
 #include "font/font_tables.h"
 #include "font/unicode_fonts.h"
 #include "lorvex.h"
@@ -14,6 +15,8 @@
 namespace lorvex {
 
 namespace {
+
+bool IsUnicodeTable(const FontRow* fonts) { return fonts == UnicodeFonts || fonts == VietUnicodeFonts; }
 
 bool SameFontName(const char* rowName, const char* name, int nameLength) {
   for (int i = 0; i < nameLength; ++i) {
@@ -33,10 +36,40 @@ constexpr int kFontNameBytes = 99;
 // The \fcharset lookahead gives up (and treats the font as known) after this many tokens.
 constexpr int kCharsetLookaheadTokens = 1024;
 
-bool IsFontNameText(const RtfReader& reader) {
-  return reader.destination() == RtfDestination::FontEntry &&
-         reader.token().kind == TokenKind::Text && reader.token().unit != ';' && !reader.inBinary();
+bool IsFontNameText(const RtfReader& reader, RtfDestination destination) {
+  return reader.destination() == destination && reader.token().kind == TokenKind::Text &&
+         reader.token().unit != ';' && !reader.inBinary();
 }
+bool IsFontNameText(const RtfReader& reader) {
+  return IsFontNameText(reader, RtfDestination::FontEntry);
+}
+
+// A font name as it was read: the bytes it is matched by, and its tokens, to write it back as it
+// came where it keeps its name.
+struct ReadFontName {
+  char bytes[kFontNameBytes];
+  int length = 0;
+  RtfToken tokens[kFontNameBytes];
+  int tokenCount = 0;
+
+  // Reads the name's text tokens in destination, up to its ";" or another token. A raw line
+  // break is no part of the name, but is written back with it.
+  void Read(RtfReader& reader, RtfDestination destination) {
+    while (IsFontNameText(reader, destination)) {
+      const RtfToken& token = reader.token();
+      if (tokenCount < kFontNameBytes) {
+        tokens[tokenCount++] = token;
+        const bool lineBreak =
+            !token.sourceEscaped && (token.sourceByte == '\r' || token.sourceByte == '\n');
+        if (!lineBreak) bytes[length++] = static_cast<char>(FontNameByte(token.unit, token.isUnicode));
+      }
+      reader.NextToken();
+    }
+  }
+  void WriteBack(RtfWriter& writer) const {
+    for (int i = 0; i < tokenCount; ++i) writer.WriteSourceText(tokens[i]);
+  }
+};
 
 // A name that neither table lists (Symbol, Wingdings, ...): the font's text is not Vietnamese.
 bool IsUnlistedName(const FontMapContext& context, const char* name, int length) {
@@ -55,8 +88,8 @@ bool ReadAheadEntryName(const FontMapContext& context, char (&name)[kFontNameByt
   for (int step = 0; step < kCharsetLookaheadTokens; ++step) {
     reader.NextToken();
     if (reader.token().kind == TokenKind::None) break;
-    if (IsFontNameText(reader) && (length > 0 || IsConvertedCodePage(reader.codePage()))) {
-      name[length++] = static_cast<char>(reader.token().unit & 0xFF);
+    if (IsFontNameText(reader)) {
+      name[length++] = static_cast<char>(FontNameByte(reader.token().unit, reader.token().isUnicode));
       if (length == kFontNameBytes) break;
       continue;
     }
@@ -160,17 +193,20 @@ const char* MapFontName(const FontRow* sourceFonts, int sourceCount, const FontR
   int key = 0;
   int baseKey = 0;
   int fallbackKey = 0;
+  // A font the target's table lists keeps its name, whatever table renamed it.
+  if (FindFontRow(targetFonts, targetCount, name, nameLength) >= 0) return nullptr;
   int source = FindFontRow(sourceFonts, sourceCount, name, nameLength);
   if (source >= 0) {
     key = sourceFonts[source].key;
     baseKey = sourceFonts[source].baseKey;
     fallbackKey = sourceFonts[source].fallbackKey;
     capsMark = sourceFonts[source].capsOnly;
-  } else if (FindFontRow(targetFonts, targetCount, name, nameLength) >= 0) {
-    return nullptr;  // already a font of the target charset
-  } else if ((targetFonts == UnicodeFonts || targetFonts == VietUnicodeFonts) &&
-             IsWellKnownUnicodeFont(std::string_view(name, nameLength))) {
-    return nullptr;  // a Unicode font serves a Unicode target as it is
+  } else if (IsUnicodeTable(targetFonts) &&
+             (IsUnicodeTable(sourceFonts) ||
+              IsWellKnownUnicodeFont(std::string_view(name, nameLength)))) {
+    // A Unicode font serves a Unicode target as it is, and so does any font whose text stays
+    // Unicode: an unlisted name may be a legacy font that a later conversion still needs.
+    return nullptr;
   }
   if (capsMark == 1) fallbackKey += 10;
 
@@ -214,8 +250,6 @@ int RewriteFontName(FontMapContext& context) {
   const int number = reader.fontNumber();
   FontInfo* font = reader.FindFont(number);
   int charset = font != nullptr ? font->charset : -1;
-  char name[kFontNameBytes];
-  int length = 0;
   if (font != nullptr && font->scriptCodePage != 0 && font->codePage == font->scriptCodePage) {
     // A font of another script keeps its name, byte for byte, as its text keeps its bytes.
     while (IsFontNameText(reader)) {
@@ -224,15 +258,14 @@ int RewriteFontName(FontMapContext& context) {
     }
     return WriteNameEnd(reader, writer);
   }
-  while (IsFontNameText(reader)) {
-    if (length < kFontNameBytes) name[length++] = static_cast<char>(reader.token().unit & 0xFF);
-    reader.NextToken();
-  }
+  ReadFontName read;
+  read.Read(reader, RtfDestination::FontEntry);
+  const char* const name = read.bytes;
+  const int length = read.length;
 
-  FontTable source = {context.sourceFonts, context.sourceCount};
-  if (context.perFont != nullptr) {
-    source = FontTableFor(context.perFont->ChooseSource(number, name, length, charset));
-  }
+  const FontTable source = FontTableFor(
+      context.perFont != nullptr ? context.perFont->ChooseSource(number, name, length, charset)
+                                 : RenameSource(context.sourceCharset, name, length, charset));
   int capsMark = 0;
   const char* mapped =
       MapFontName(source.rows, source.count, context.targetFonts, context.targetCount, name, length,
@@ -244,14 +277,44 @@ int RewriteFontName(FontMapContext& context) {
       // A symbol font keeps its name, and its text is copied byte for byte.
       font->codePage = kSymbolCodePage;
       mapped = nullptr;
+    } else if (!IsConvertedCodePage(font->codePage) &&
+               IsFontBoundCharset(ImpliedCharset(name, length, charset))) {
+      // A legacy font's bytes are its charset's, whatever code page the document names.
+      font->codePage = 1252;
     }
   }
   if (mapped != nullptr) {
     WriteBytes(writer, mapped, static_cast<int>(std::strlen(mapped)));
   } else {
-    WriteBytes(writer, name, length);
+    read.WriteBack(writer);
   }
   return WriteNameEnd(reader, writer);
+}
+
+int RewriteFontAlternative(FontMapContext& context) {
+  RtfReader& reader = *context.reader;
+  RtfWriter& writer = *context.writer;
+  const FontInfo* font = reader.FindFont(reader.fontNumber());
+  ReadFontName read;
+  read.Read(reader, RtfDestination::FontAlternative);
+  // Renamed from the table that renames a font of that name, its entry's source or its own.
+  const FontTable source = FontTableFor(RenameSource(
+      context.perFont != nullptr ? kNoCharset : context.sourceCharset, read.bytes, read.length, -1));
+  int capsMark = 0;
+  const char* mapped = font != nullptr && font->scriptCodePage != 0 &&
+                               font->codePage == font->scriptCodePage
+                           ? nullptr
+                           : MapFontName(source.rows, source.count, context.targetFonts,
+                                         context.targetCount, read.bytes, read.length, capsMark,
+                                         context.preferExact);
+  // Only a legacy font's name is replaced: another stays the alternative it was.
+  if (mapped != nullptr && FindFontRow(source.rows, source.count, read.bytes, read.length) >= 0) {
+    WriteBytes(writer, mapped, static_cast<int>(std::strlen(mapped)));
+  } else {
+    read.WriteBack(writer);
+  }
+  // What ends the name (the group's end, mostly) is copied by the caller.
+  return writer.sink().IsGood();
 }
 
 int RewriteFontCharset(FontMapContext& context) {
@@ -262,8 +325,6 @@ int RewriteFontCharset(FontMapContext& context) {
       std::memcmp(token.name, "fcharset", 8) != 0) {
     return 0;
   }
-  if (!IsConvertedCodePage(reader.codePage())) return 0;
-
   FontInfo* font = reader.FindFont(reader.fontNumber());
   bool keep = false;
   if (token.hasParam && token.param == kSymbolCharset && font != nullptr) {

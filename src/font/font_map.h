@@ -60,6 +60,10 @@ FontMapContext MakeFontMapContext(int sourceCharset, int targetCharset, int pref
 // mapped name and the ";", stores the font's caps mark. Returns the output's IsGood.
 int RewriteFontName(FontMapContext& context);
 
+// At the first text token of a font entry's {\*\falt name}: writes the name mapped where it is
+// a legacy font's, as it came otherwise. Returns the output's IsGood.
+int RewriteFontAlternative(FontMapContext& context);
+
 // A font named so, with a \fcharset of another script, holds text of that script: the name is
 // no legacy Vietnamese font's (re-saved legacy documents name ".VnTime" with \fcharset128).
 bool IsScriptFontName(const char* name, int length);

@@ -77,8 +77,13 @@ const ControlWordRow ControlWordTable[] = {
     // A list level's label: a length byte and level placeholders, not text; copied as it is.
     /* 61 */ {"leveltext", 0, Destination, kDestinationSkip},
     /* 62 */ {"levelnumbers", 0, Destination, kDestinationSkip},
+    // The parts of a font entry that are not its name.
+    /* 63 */ {"falt", 0, Destination, kDestinationFontAlternative},
+    /* 64 */ {"fname", 0, Destination, kDestinationSkip},
+    /* 65 */ {"fontemb", 0, Destination, kDestinationSkip},
+    /* 66 */ {"fontfile", 0, Destination, kDestinationSkip},
 };
-static_assert(std::size(ControlWordTable) == 63);
+static_assert(std::size(ControlWordTable) == 67);
 
 const int kControlWordCount = static_cast<int>(std::size(ControlWordTable));
 

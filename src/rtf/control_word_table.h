@@ -15,6 +15,7 @@ enum DestinationCode : int {
   kDestinationUserProps = 5,
   kDestinationInfo = 6,      // \info: the document properties
   kDestinationInfoText = 7,  // a property whose text is the document's text (\title, ...)
+  kDestinationFontAlternative = 8,  // \falt: the font to use where the entry's is missing
 };
 
 // Codes of Special rows.

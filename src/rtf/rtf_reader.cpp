@@ -74,6 +74,11 @@ int FontCodePageTable::Grow() {
 
 void FontCodePageTable::Add(int number, int codePage, int capsMark) {
   if (capacity_ != 0 && SlotFor(number)->used) return;
+  if (count_ == kMaxFonts) {
+    // Beyond the bound a font's text reads in the default page, as an unknown font's does.
+    ++beyond_;
+    return;
+  }
   if ((count_ + 1) * 2 > capacity_ && !Grow()) {
     // The font stays unrecorded: its text reads in the default page.
     allocationFailed_ = 1;
@@ -99,6 +104,7 @@ void FontCodePageTable::Clear() {
   slots_ = nullptr;
   capacity_ = 0;
   count_ = 0;
+  beyond_ = 0;
 }
 
 // --- RtfReader ----------------------------------------------------------------------------
@@ -466,12 +472,20 @@ int RtfReader::ApplyDestination(int code, int n) {
       break;
     case kDestinationFont:
       group_.fontNumber = n;
-      if (group_.destination == RtfDestination::FontTable) {
+      // Entries may follow one another without groups of their own.
+      if (group_.destination == RtfDestination::FontTable ||
+          group_.destination == RtfDestination::FontEntry) {
         fonts_.Add(n, defaultCodePage_, 0);
         group_.destination = RtfDestination::FontEntry;
+        group_.codePage = defaultCodePage_;
       } else {
         SelectFont(n);
       }
+      break;
+    case kDestinationFontAlternative:
+      group_.destination = group_.destination == RtfDestination::FontEntry
+                               ? RtfDestination::FontAlternative
+                               : RtfDestination::Skipped;
       break;
     case kDestinationUserProps:
       group_.destination = RtfDestination::UserProps;
@@ -535,6 +549,8 @@ int RtfReader::ApplySpecial(int code, int n) {
                                : CharsetToCodePage(n, defaultCodePage_);
           info->charset = n;
           info->scriptCodePage = ScriptCodePage(n);
+          // The entry's name is in the font's own code page.
+          group_.codePage = info->codePage;
         }
       }
       return ReadOk;

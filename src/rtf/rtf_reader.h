@@ -25,6 +25,7 @@ enum class RtfDestination : uint8_t {
   UserProps = 4,
   Info = 5,      // \info outside its text properties: dates and numbers
   InfoText = 6,  // the text of a document property (\title, \author, ...)
+  FontAlternative = 7,  // a font entry's {\*\falt name}: a font name, not the entry's
 };
 
 // Reader results.
@@ -66,9 +67,14 @@ class FontCodePageTable final {
   FontCodePageTable(const FontCodePageTable&) = delete;
   FontCodePageTable& operator=(const FontCodePageTable&) = delete;
 
-  // Records a font unless one with this number exists. An allocation failure records nothing
-  // and is remembered (AllocationFailed).
+  // The most fonts recorded: a font table of any size costs at most this many records.
+  static constexpr uint32_t kMaxFonts = 1536;
+
+  // Records a font unless one with this number exists or kMaxFonts are. An allocation failure
+  // records nothing and is remembered (AllocationFailed).
   void Add(int number, int codePage, int capsMark);
+  // Entries of fonts not recorded for the bound.
+  uint32_t Beyond() const { return beyond_; }
   // Valid until the next Add.
   FontInfo* Find(int number) const;
   void Clear();
@@ -87,6 +93,7 @@ class FontCodePageTable final {
   Slot* slots_ = nullptr;
   uint32_t capacity_ = 0;  // a power of two, or 0 before the first Add
   uint32_t count_ = 0;
+  uint32_t beyond_ = 0;
   int allocationFailed_ = 0;
 };
 
@@ -171,6 +178,8 @@ class RtfReader final {
   // The document's font of that number, or null; the font rules record what they learn in it.
   // Valid until the next font entry is read.
   FontInfo* FindFont(int number) const { return fonts_.Find(number); }
+  // Font entries beyond the record's bound: their fonts read as unknown fonts do.
+  uint32_t FontsBeyondBound() const { return fonts_.Beyond(); }
   // Input offset of the current token's first byte; identifies a token across Snapshot/Restore.
   int64_t tokenStart() const { return tokenStart_; }
 

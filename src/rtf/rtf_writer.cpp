@@ -104,6 +104,10 @@ int RtfWriter::WriteEscapedText(const char* text, int length, int clearsSpace) {
 }
 
 int RtfWriter::WriteSourceText(const RtfToken& token) {
+  // A \uN character stays one, with its fallback, whatever code page would read a byte.
+  if (token.kind == TokenKind::Text && token.sourceByte < 0 && token.isUnicode) {
+    return WriteUnicodeChar(token.unit, token.byteValue);
+  }
   if (token.kind != TokenKind::Text || token.sourceByte < 0) return WriteToken(token);
   const auto byte = static_cast<uint8_t>(token.sourceByte);
   if (!token.sourceEscaped && byte != '\\' && byte != '{' && byte != '}') {

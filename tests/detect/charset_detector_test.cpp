@@ -119,6 +119,24 @@ const VerdictCase kVerdictCases[] = {
      20,
      {}},
     {"empty_input", "", Verdict::Unknown, kNoCharset, {}},
+    // The alternative name, the PANOSE digits and embedded data are no part of the name.
+    {"alternative_name_not_in_name",
+     "{\\rtf1{\\fonttbl{\\f0\\fcharset0 .VnTime{\\*\\panose 02020603050405020304}"
+     "{\\*\\falt Times New Roman};}}\\f0 C\\'e9NG}",
+     Verdict::OneCharset,
+     20,
+     {}},
+    {"names_read_whatever_the_document_code_page",
+     "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 .VnTime;}{\\f1 VNI-Times;}}"
+     "\\f0 C\\'e9NG}",
+     Verdict::OneCharset,
+     20,
+     {}},
+    {"font_table_without_entry_groups",
+     "{\\rtf1{\\fonttbl\\f0\\fswiss Arial;\\f1\\froman .VnTime;}\\f1 C\\'e9NG}",
+     Verdict::OneCharset,
+     20,
+     {}},
     // The text is in the TCVN3 font, the VNI font is only listed.
     {"listed_font_without_text_does_not_count",
      "{\\rtf1{\\fonttbl{\\f0 .VnTime;}{\\f1 VNI-Times;}}\\f0 C\\'e9NG}",

@@ -350,12 +350,13 @@ TEST(RtfReaderTest, FontTableRecordsCodePagesAndFontsSelectThem) {
   EXPECT_EQ(f.reader.FindFont(2), nullptr);
 }
 
-TEST(RtfReaderTest, FontEntriesOutsideGroupsRecordOnlyTheFirst) {
+TEST(RtfReaderTest, FontEntriesOutsideGroupsAreEachRecorded) {
   ReaderFixture f("{\\fonttbl\\f0 A;\\f1 B;}");
   f.Skip(7);  // up to "B"
   EXPECT_NE(f.reader.FindFont(0), nullptr);
-  EXPECT_EQ(f.reader.FindFont(1), nullptr);
+  EXPECT_NE(f.reader.FindFont(1), nullptr);
   EXPECT_EQ(f.reader.fontNumber(), 1);
+  EXPECT_EQ(f.reader.destination(), RtfDestination::FontEntry);
 }
 
 TEST(FontCodePageTableTest, NumbersSharingABucketAreToldApart) {
@@ -509,7 +510,7 @@ TEST(RtfReaderTest, SeekTextStopsAtTheNextBodyTextInAConvertibleCodePage) {
 TEST(FontCodePageTableTest, KeepsEveryFontThroughGrowthWhateverItsNumber) {
   // Numbers that share low digits or low bits, at the ends of the int range and negative.
   std::vector<int> numbers = {INT32_MIN, INT32_MAX, 0, -1};
-  for (int i = 1; i <= 3000; ++i) {
+  for (int i = 1; i <= 500; ++i) {
     numbers.push_back(i * 100);
     numbers.push_back(i * 4096 + 1);
     numbers.push_back(-i * 65536);
@@ -528,6 +529,11 @@ TEST(FontCodePageTableTest, KeepsEveryFontThroughGrowthWhateverItsNumber) {
     EXPECT_EQ(info->capsMark, static_cast<int>(i % 2));
   }
   EXPECT_EQ(fonts.Find(7), nullptr);
+  // Up to the bound, and no further: the record of a huge font table stays small.
+  for (int n = 2; n <= 101; ++n) fonts.Add(-n, 1250, 0);
+  EXPECT_EQ(fonts.Beyond(), numbers.size() + 100 - FontCodePageTable::kMaxFonts);
+  EXPECT_NE(fonts.Find(-32), nullptr);
+  EXPECT_EQ(fonts.Find(-100), nullptr);
   EXPECT_EQ(fonts.AllocationFailed(), 0);
 }
 
