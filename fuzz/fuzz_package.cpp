@@ -1,4 +1,5 @@
-// Fuzz target: the zip package and XML layers on arbitrary bytes. Checked: a package that reads
+// Fuzz target: the zip package and XML layers, and the office conversion, on arbitrary bytes.
+// Checked: a converted document reads again; a package that reads
 // is written back identical when nothing changes, and with its XML parts replaced it reads again
 // with the same entries in the same order and the new data.
 #include <cstddef>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "fuzz_checks.h"
+#include "lorvex.h"
+#include "office/office_convert.h"
 #include "office/xml_scan.h"
 #include "office/zip_package.h"
 
@@ -38,6 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The input as one XML part.
     CountingHandler handler;
     lorvex::ScanXml(bytes, handler, error);
+  }
+  // The whole conversion: a converted document is a package (or flat XML) that converts again.
+  for (int source : {LORVEX_AUTO, LORVEX_VNI}) {
+    std::string converted;
+    const lorvex::PackageOutcome outcome =
+        lorvex::ConvertPackage(source, LORVEX_UNICODE, bytes, {}, converted);
+    Check((outcome.status == lorvex::PackageStatus::Converted) == !converted.empty(),
+          "output without a conversion, or a conversion without output");
+    if (!converted.empty()) {
+      std::string again;
+      const lorvex::PackageOutcome second =
+          lorvex::ConvertPackage(LORVEX_UNICODE, LORVEX_UNICODE, converted, {}, again);
+      Check(second.status != lorvex::PackageStatus::Failed, "a converted document does not read");
+    }
   }
   lorvex::ZipPackage package;
   if (!lorvex::ReadZipPackage(bytes, package, error)) return 0;
