@@ -1,4 +1,5 @@
 // lorvex: converts the Vietnamese text of RTF documents between charsets, and extracts text.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -8,7 +9,26 @@
 #include "lorvex.h"
 #include "signal_cleanup.h"
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+// Standard input, output and error that were closed are opened on /dev/null, before any file
+// is opened: else an input or an output would get their number, and a message written to
+// stderr would land in a converted document.
+void OpenClosedStandardStreams() {
+#if !defined(_WIN32)
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open takes the lowest free number: the one that is closed.
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != fd) _exit(lorvex::cli::kExitFailure);  // nowhere is safe to say so
+  }
+#endif
+}
 
 const char kUsage[] =
     "Usage: lorvex COMMAND [OPTIONS]\n"
@@ -56,9 +76,11 @@ int Run(int argc, char** argv) {
 }
 
 // Output that standard output did not take (a full disk, a closed pipe) is a failure, also
-// for the help and the lists.
+// for the help and the lists. A command that failed after standard output failed has said so.
 int FinishStandardOutput(int exitCode) {
+  const bool failedBefore = std::ferror(stdout) != 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return exitCode;
+  if (failedBefore && exitCode != lorvex::cli::kExitOk) return exitCode;
   std::fputs("lorvex: writing standard output failed\n", stderr);
   return exitCode == lorvex::cli::kExitOk ? lorvex::cli::kExitFailure : exitCode;
 }
@@ -66,6 +88,7 @@ int FinishStandardOutput(int exitCode) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenClosedStandardStreams();
   lorvex::cli::InstallSignalCleanup();
   try {
     lorvex::cli::CommandLine commandLine(argc, argv);
