@@ -309,6 +309,10 @@ class Progress {
   void Clear() {
     if (enabled_) Write("");
   }
+  // A line of a phase that comes before the files are done one by one.
+  void Line(const std::string& line) {
+    if (enabled_) Write(line);
+  }
 
  private:
   void Write(const std::string& line) {
@@ -413,9 +417,11 @@ int RunConvert(int argc, char** argv) {
   for (size_t i = 0; i < jobs.size(); ++i) {
     if (jobs[i].error.empty()) office.Take(i, jobs[i].input, jobs[i].output, options.inPlace);
   }
+  office.SetProgress([&progress](const std::string& line) { progress.Line(line); });
   office.Run([&](const std::string& input, const std::string& output) {
     return ConvertRtf({input, output, input, ""});
   });
+  progress.Clear();
   auto work = [&](size_t i) {
     const Job& job = jobs[i];
     const std::string* officeFailure = office.Failure(i);
@@ -451,9 +457,11 @@ int RunConvert(int argc, char** argv) {
     if (i + 1 < jobs.size()) progress.Show(i + 1, jobs[i + 1].name);
   };
   BatchRunner runner(options.jobs);
-  const size_t done = runner.Run(jobs.size(), work, report);
+  // Interrupted while LibreOffice worked: nothing is written yet.
+  const size_t done = office.interrupted() != 0 ? 0 : runner.Run(jobs.size(), work, report);
   progress.Clear();
-  if (runner.interrupted()) {
+  const bool interrupted = runner.interrupted() || office.interrupted() != 0;
+  if (interrupted) {
     std::fprintf(stderr, "lorvex convert: interrupted: the first %zu of %zu documents are done",
                  done, jobs.size());
     if (done > 0) std::fprintf(stderr, " (up to %s)", jobs[done - 1].name.c_str());
@@ -462,14 +470,13 @@ int RunConvert(int argc, char** argv) {
   }
   // Scripts that list their files get the errors alone; a directory walk or a terminal gets the
   // totals too.
-  const bool batch =
-      options.recursive || runner.interrupted() || (jobs.size() > 1 && StderrIsTerminal());
+  const bool batch = options.recursive || interrupted || (jobs.size() > 1 && StderrIsTerminal());
   if (batch && !options.quiet) {
     summary.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::fprintf(stderr, "lorvex convert: %s\n", summary.Line().c_str());
   }
-  if (runner.interrupted()) return kExitInterrupted;
+  if (interrupted) return kExitInterrupted;
   return summary.failed == 0 ? kExitOk : kExitFailure;
 }
 

@@ -31,6 +31,8 @@ using lorvex::testing::ExitCode;
 using lorvex::testing::ReadFile;
 using lorvex::testing::WriteFile;
 
+const std::string kOle2("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
 // The paragraphs of every test document, with ư, ơ, đ, the capitals TCVN3 has, and all five
 // tones.
 const char* const kParagraphs[] = {
@@ -131,9 +133,9 @@ class OfficeBridgeTest : public ::testing::Test {
     if (!root_.empty()) fs::remove_all(root_);
   }
 
-  void NeedOffice() {
-    if (documents_ == nullptr) GTEST_SKIP() << "needs LibreOffice (soffice on PATH)";
-  }
+  // Whether the documents LibreOffice makes are there; a test without them skips itself
+  // (GTEST_SKIP in a helper would return from the helper only).
+  static bool HaveOffice() { return documents_ != nullptr; }
 
   // Runs soffice with a profile of its own over the arguments, quietly.
   static void Office(const std::string& arguments) {
@@ -226,7 +228,8 @@ void WriteHangingOffice(const fs::path& path, const fs::path& pids, bool real) {
   WriteFile(path.string(),
             "#!/bin/sh\n"
             "for a in \"$@\"; do\n"
-            "  if [ -f \"$a\" ] && grep -q LORVEX-HANG \"$a\"; then\n"
+            "  f=${a#file://}\n"
+            "  if [ -f \"$f\" ] && grep -q LORVEX-HANG \"$f\"; then\n"
             "    sleep 600 & echo $! >> '" +
                 pids.string() +
                 "'; wait\n"
@@ -250,7 +253,7 @@ bool IsFormat(const std::string& data, const std::string& extension) {
 }
 
 TEST_F(OfficeBridgeTest, ConvertsWordAndOpenDocumentsInTheirOwnFormat) {
-  NeedOffice();
+  if (!HaveOffice()) GTEST_SKIP() << "needs LibreOffice (soffice on PATH)";
   struct Case {
     const char* document;
     const char* from;
@@ -297,7 +300,7 @@ TEST_F(OfficeBridgeTest, ConvertsWordAndOpenDocumentsInTheirOwnFormat) {
 }
 
 TEST_F(OfficeBridgeTest, WritesTheFormatAskedForInPlaceToAFileOrToStandardOutput) {
-  NeedOffice();
+  if (!HaveOffice()) GTEST_SKIP() << "needs LibreOffice (soffice on PATH)";
   Copy("vni.docx", "in-place.docx");
   Copy("vni.odt", "as-rtf.odt");
   Copy("vni.doc", "to-odt.doc");
@@ -335,7 +338,7 @@ TEST_F(OfficeBridgeTest, WritesTheFormatAskedForInPlaceToAFileOrToStandardOutput
 }
 
 TEST_F(OfficeBridgeTest, DirectoriesAreWalkedForOfficeDocumentsWithBackupsAndSeveralJobs) {
-  NeedOffice();
+  if (!HaveOffice()) GTEST_SKIP() << "needs LibreOffice (soffice on PATH)";
   fs::create_directories(work_ / "arc/2001");
   Copy("vni.docx", "arc/2001/a.docx");
   Copy("vni.doc", "arc/b.DOC");
@@ -367,7 +370,7 @@ TEST_F(OfficeBridgeTest, DirectoriesAreWalkedForOfficeDocumentsWithBackupsAndSev
 }
 
 TEST_F(OfficeBridgeTest, DocumentsLibreOfficeCannotReadAreReportedAndLeftUntouched) {
-  NeedOffice();
+  if (!HaveOffice()) GTEST_SKIP() << "needs LibreOffice (soffice on PATH)";
   std::string truncated = ReadFile((*documents_ / "vni.docx").string());
   truncated.resize(truncated.size() / 2);
   struct Case {
@@ -407,21 +410,21 @@ TEST_F(OfficeBridgeTest, DocumentsLibreOfficeCannotReadAreReportedAndLeftUntouch
 }
 
 TEST_F(OfficeBridgeTest, ADocumentThatHangsLibreOfficeFailsAloneAndNothingIsLeftRunning) {
-  NeedOffice();
+  if (!HaveOffice()) GTEST_SKIP() << "needs LibreOffice (soffice on PATH)";
   const fs::path pids = root_ / "pids";
   const fs::path office = root_ / "hanging-soffice";
   WriteHangingOffice(office, pids, true);
-  Copy("vni.docx", "first.docx");
-  WriteFile((work_ / "hangs.docx").string(), "PK\x03\x04 LORVEX-HANG");
+  Copy("vni.doc", "first.doc");
+  WriteFile((work_ / "hangs.doc").string(), kOle2 + " LORVEX-HANG");
   Copy("vni.doc", "last.doc");
   // The time bound counts from LibreOffice's start: ample for a busy machine to start it.
   CliResult result = Run("--soffice '" + office.string() +
                          "' --office-timeout 10 --from VNI --to UNICODE --output-dir out "
-                         "first.docx hangs.docx last.doc");
+                         "first.doc hangs.doc last.doc");
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "hangs.docx: LibreOffice did not finish it within 10 seconds\n");
-  EXPECT_EQ(Names(work_ / "out"), (std::set<std::string>{"first.docx", "last.doc"}));
-  const std::map<std::string, std::string> texts = TextsOf({"out/first.docx", "out/last.doc"});
+  EXPECT_EQ(result.err, "hangs.doc: LibreOffice did not finish it within 10 seconds\n");
+  EXPECT_EQ(Names(work_ / "out"), (std::set<std::string>{"first.doc", "last.doc"}));
+  const std::map<std::string, std::string> texts = TextsOf({"out/first.doc", "out/last.doc"});
   for (const auto& [output, text] : texts) EXPECT_EQ(text, ExpectedText()) << output;
 
   // Every process the hanging LibreOffice started was killed with it.
@@ -434,26 +437,34 @@ TEST_F(OfficeBridgeTest, TerminatedWhileLibreOfficeWorksLeavesNothingBehind) {
   const fs::path pids = root_ / "pids";
   const fs::path office = root_ / "hanging-soffice";
   WriteHangingOffice(office, pids, false);
-  const std::string kDocx = "PK\x03\x04 LORVEX-HANG";
-  WriteFile((work_ / "a.docx").string(), kDocx);
+  const std::string kDoc = kOle2 + " LORVEX-HANG";
+  WriteFile((work_ / "a.doc").string(), kDoc);
   // The tool runs in the background until the stand-in hangs, then gets SIGTERM.
-  const std::string command =
-      "cd '" + work_.string() + "' && { TMPDIR='" + temporary_.string() + "' " + LORVEX_CLI_PATH +
-      " convert --soffice '" + office.string() +
-      "' --from VNI --to UNICODE --in-place a.docx 2>/dev/null & tool=$!; i=0; "
-      "while [ ! -s '" +
-      pids.string() +
-      "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; "
-      "kill -TERM $tool; wait $tool; echo $? > '" +
-      (root_ / "status").string() + "'; }";
+  const std::string command = "cd '" + work_.string() + "' && { TMPDIR='" + temporary_.string() +
+                              "' " + LORVEX_CLI_PATH + " convert --soffice '" + office.string() +
+                              "' --from VNI --to UNICODE --in-place a.doc 2>'" +
+                              (root_ / "stderr").string() +
+                              "' & tool=$!; i=0; "
+                              "while [ ! -s '" +
+                              pids.string() +
+                              "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; "
+                              "kill -TERM $tool; wait $tool; echo $? > '" +
+                              (root_ / "status").string() + "'; }";
   // The shell's own note of the killed job goes nowhere.
   std::system(("(" + command + ") 2>/dev/null").c_str());
-  // Ended by the signal it was sent, after killing LibreOffice and removing its directory.
-  EXPECT_EQ(ReadFile((root_ / "status").string()), "143\n");
+  // Stopped by the signal it was sent, after killing LibreOffice and removing its directory.
+  EXPECT_EQ(ReadFile((root_ / "status").string()), "130\n");
+  const std::string err = ReadFile((root_ / "stderr").string());
+  EXPECT_EQ(err.rfind("lorvex convert: interrupted: the first 0 of 1 documents are done; not "
+                      "converted: a.doc and the 0 after it\n"
+                      "lorvex convert: 0 converted, 0 skipped, 0 failed in ",
+                      0),
+            0u)
+      << err;
   EXPECT_TRUE(AllEnded(pids));
   EXPECT_TRUE(Names(temporary_).empty());
-  EXPECT_EQ(ReadFile((work_ / "a.docx").string()), kDocx);
-  EXPECT_EQ(Names(work_), (std::set<std::string>{"a.docx"}));
+  EXPECT_EQ(ReadFile((work_ / "a.doc").string()), kDoc);
+  EXPECT_EQ(Names(work_), (std::set<std::string>{"a.doc"}));
 }
 
 TEST_F(OfficeBridgeTest, WithoutLibreOfficeEachOfficeFileIsReportedAndRtfStillConverts) {
