@@ -86,6 +86,7 @@ class RawTextInput final : public RawInputReads<RawTextInput, uint8_t> {
   // word), where after text it would be passed over.
   void Begin(const uint8_t* from, const uint8_t* end, bool escapes, bool breakEscapes) {
     Restart(from);
+    from_ = from;
     textBreak_ = from < end && kByteClass[*from] == kBreak ? from : nullptr;
     end_ = end;
     escapes_ = escapes;
@@ -98,7 +99,7 @@ class RawTextInput final : public RawInputReads<RawTextInput, uint8_t> {
       const Taken taken = TakeCommon(q);
       if (taken.next != nullptr) return taken;
     }
-    return Parse(q, end_, textBreak_, escapes_, breakEscapes_);
+    return Parse(q, from_, end_, textBreak_, escapes_, breakEscapes_);
   }
   // The two forms of nearly every text byte, raw and \'hh with two hex digits, for a loop that
   // knows 4 bytes to be held at q; null for any other input, which Take reads.
@@ -140,10 +141,13 @@ class RawTextInput final : public RawInputReads<RawTextInput, uint8_t> {
   }();
 
   // The text byte at q and the input after it; null at an edge. Static, so that the reader's
-  // fields may stay in registers in the loops that call it.
-  static Taken Parse(const uint8_t* q, const uint8_t* end_, const uint8_t* textBreak_,
-                     bool escapes_, bool breakEscapes_) {
-    if (q < end_ && (kByteClass[*q] == kText || q == textBreak_)) {
+  // fields may stay in registers in the loops that call it. A line break right after a line
+  // break read as text is text too (CR LF after a control word is kept whole): a read never
+  // stops inside line breaks it passes over, so one before q was read as text.
+  static Taken Parse(const uint8_t* q, const uint8_t* from_, const uint8_t* end_,
+                     const uint8_t* textBreak_, bool escapes_, bool breakEscapes_) {
+    if (q < end_ && (kByteClass[*q] == kText || q == textBreak_ ||
+                     (q > from_ && kByteClass[*q] == kBreak && kByteClass[q[-1]] == kBreak))) {
       return {q + 1, *q};
     }
     while (q < end_ && kByteClass[*q] == kBreak) ++q;
@@ -163,6 +167,7 @@ class RawTextInput final : public RawInputReads<RawTextInput, uint8_t> {
   }
 
   const uint8_t* end_ = nullptr;
+  const uint8_t* from_ = nullptr;
   const uint8_t* textBreak_ = nullptr;
   bool escapes_ = true;
   bool breakEscapes_ = false;

@@ -132,6 +132,12 @@ void RtfReader::GiveBack(uint8_t byte) {
 
 int RtfReader::NextToken() {
   const TokenKind previous = token_.kind;
+  // Line breaks after text are passed over, but those after a line break read as text are text
+  // too, so that CR LF after a control word is written back whole.
+  const bool passBreaks =
+      plainTextMode_ ||
+      (previous == TokenKind::Text &&
+       (token_.sourceEscaped || (token_.sourceByte != 0x0D && token_.sourceByte != 0x0A)));
   token_.kind = TokenKind::None;
   token_.spaceDelimited = 0;
   if (group_.inBinary && binaryRemaining_ <= 0) group_.inBinary = 0;
@@ -144,7 +150,7 @@ int RtfReader::NextToken() {
     tokenStart_ = Position() - 1;
     return TextByte(b);
   }
-  if (previous == TokenKind::Text || plainTextMode_) {
+  if (passBreaks) {
     while (IsLineBreak(b)) {
       tokenStart_ = Position();
       if (AtInputEnd()) return ReadOk;
@@ -674,6 +680,12 @@ void RtfReader::PassRawText(const uint8_t* to) {
     lastFromSource_ = 1;
   }
   token_.kind = last;
+  if (last == TokenKind::Text) {
+    // The input's last read ended at to, past the current token's start: a raw line break at
+    // to[-1] is one read as text.
+    token_.sourceByte = IsLineBreak(to[-1]) ? to[-1] : -1;
+    token_.sourceEscaped = 0;
+  }
   NextToken();
 }
 

@@ -108,7 +108,7 @@ TEST(FontRewriteTest, RewritesFontTablesTableOfCases) {
        R"({\fonttbl{\f1\fcharset163{\*\panose 02020603050405020304}Times New Roman (Vietnamese);}})"},
       {"several_entries", kTcvn3, kUnicode,
        "{\\fonttbl{\\f0\\froman\\fcharset0 .VnTime;}\r\n{\\f1\\fcharset0 .VnArialH;}}",
-       "{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}\r{\\f1\\fcharset0 Arial;}}"},
+       "{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}\r\n{\\f1\\fcharset0 Arial;}}"},
       {"entry_without_semicolon", kTcvn3, kUnicode, R"({\fonttbl{\f0 .VnAvant}})",
        R"({\fonttbl{\f0 Verdana}})"},
       {"entries_not_grouped", kTcvn3, kUnicode, R"({\fonttbl\f0 .VnTime;\f1 .VnArial;})",

@@ -150,7 +150,7 @@ const TokenCase kTokenCases[] = {
      {"word uc 2 #53", "uni 1EC7 0xe1", "text c"}},
     {"uc2_brace_ends_fallback", 0, "\\uc2\\u7879a}", {"word uc 2 #53", "uni 1EC7 a !8", "} !1"}},
     {"uc_scoped_by_group", 0, "{\\uc0}\\u7879 t", {"{", "word uc 0 #53", "}", "uni 1EC7 t"}},
-    {"line_breaks_conversion", 0, "\\b\r\nX", {"word b", "text 0x0d", "text X"}},
+    {"line_breaks_conversion", 0, "\\b\r\nX\r\nY", {"word b", "text 0x0d", "text 0x0a", "text X", "text Y"}},
     {"line_breaks_plain", 1, "\\b\r\nX\r\n", {"word b", "text X"}},
     {"final_backslash", 0, "abc\\", {"text a", "text b", "text c", "word <empty> !7"}},
     {"unbalanced_close", 0, "}a{", {"} !1", "text a", "{"}},

@@ -208,7 +208,7 @@ TEST(RtfWriterRoundTripTest, WritesReaderTokensBackTableOfCases) {
       {"hex_lower_case", R"(\'E9\'e9)", R"(\'e9\'e9)"},
       {"raw_high_byte", "caf\xe9", R"(caf\'e9)"},
       {"unicode_with_fallback", R"(\u7855?\u7843\'e2)", R"(\u7855\'3f\u7843\'e2)"},
-      {"line_breaks", "\\b\r\nX\r\nY", "\\b\rXY"},
+      {"line_breaks", "\\b\r\nX\r\nY", "\\b\r\nXY"},
       {"binary_data", R"(\bin3 {\}x)", R"(\bin3 \{\\\}x)"},
       {"final_backslash", "a\\", "a\\"},
   };
