@@ -16,6 +16,8 @@ const MAX_DOCUMENT_BYTES = 200 * 1024 * 1024;
 const DETECT_BYTES = 8 * 1024 * 1024;
 // A worker's instance that has grown beyond this is replaced after the document that grew it.
 const KEEP_MEMORY_BYTES = 256 * 1024 * 1024;
+// A converted document's text is shown up to this many characters.
+const PREVIEW_CHARACTERS = 4000;
 
 if (typeof document !== 'undefined') {
   runPage();
@@ -211,6 +213,23 @@ function runWorker() {
     return converted;
   }
 
+  function extractText(m, bytes) {
+    const input = put(m, bytes);
+    const buffer = m._malloc(12);
+    let text = null;
+    if (input !== 0 && buffer !== 0) {
+      m.HEAP32.fill(0, buffer >> 2, (buffer >> 2) + 3);
+      if (m._lorvex_extract_utf8(input, bytes.length, 0, buffer) === LORVEX.OK) {
+        const data = m.HEAPU32[buffer >> 2];
+        text = new TextDecoder().decode(m.HEAPU8.subarray(data, data + m.HEAPU32[(buffer >> 2) + 1]));
+      }
+      m._lorvex_buffer_free(buffer);
+    }
+    m._free(buffer);
+    m._free(input);
+    return text;
+  }
+
   // A fault inside the module (memory exhausted, an abort) ends that instance; the next
   // message gets a fresh one, and the document that caused it is reported as failed.
   async function handle(message) {
@@ -223,6 +242,8 @@ function runWorker() {
           return convert(m, new Uint8Array(message.bytes), message.source, message.target);
         case 'text':
           return { text: convertText(m, message.text, message.source, message.target) };
+        case 'extract':
+          return { text: extractText(m, new Uint8Array(message.bytes)) };
       }
     } catch (fault) {
       lorvex = null;
@@ -275,7 +296,7 @@ function runPage() {
       downloadAll: 'Tải tất cả (.zip)',
       clear: 'Xoá danh sách',
       file: 'Tệp', size: 'Cỡ', detected: 'Nhận ra', result: 'Kết quả',
-      download: 'Tải về',
+      download: 'Tải về', showText: 'Xem chữ',
       waiting: 'chờ', working: 'đang chuyển…', converted: 'đã chuyển',
       unknown: 'không rõ', mixed: 'hỗn hợp',
       notDocument: 'không phải văn bản RTF',
@@ -307,7 +328,7 @@ function runPage() {
       downloadAll: 'Download all (.zip)',
       clear: 'Clear the list',
       file: 'File', size: 'Size', detected: 'Detected', result: 'Result',
-      download: 'Download',
+      download: 'Download', showText: 'Show text',
       waiting: 'waiting', working: 'converting…', converted: 'converted',
       unknown: 'unknown', mixed: 'mixed',
       notDocument: 'not an RTF document',
@@ -416,6 +437,22 @@ function runPage() {
     cells.result.dataset.state = row.state;
     cells.download.hidden = !row.output;
     cells.download.textContent = t('download');
+    cells.view.hidden = !row.output;
+    cells.view.textContent = t('showText');
+    if (!row.output) row.preview.hidden = true;
+  }
+
+  // The converted document's text, under its row: what the download will show.
+  async function togglePreview(row) {
+    if (!row.preview.hidden) {
+      row.preview.hidden = true;
+      return;
+    }
+    const reply = await ask({ type: 'extract', bytes: row.output });
+    const text = reply.text === undefined || reply.text === null ? '' : reply.text;
+    row.preview.firstChild.firstChild.textContent =
+      text.length > PREVIEW_CHARACTERS ? text.slice(0, PREVIEW_CHARACTERS) + '…' : text;
+    row.preview.hidden = false;
   }
 
   function showProgress() {
@@ -443,10 +480,19 @@ function runPage() {
     cells.name.textContent = file.name;
     cells.size.textContent = formatSize(file.size);
     cells.source = cells.sourceCell.appendChild(document.createElement('select'));
+    cells.view = cells.action.appendChild(document.createElement('button'));
+    cells.view.type = 'button';
+    cells.view.className = 'view';
     cells.download = cells.action.appendChild(document.createElement('button'));
     cells.download.type = 'button';
+    cells.download.className = 'download';
+    const preview = document.createElement('tr');
+    preview.className = 'preview';
+    preview.hidden = true;
+    preview.appendChild(document.createElement('td')).appendChild(document.createElement('pre'));
+    preview.firstChild.colSpan = 6;
     const row = { file, name: file.name, detected: null, source: LORVEX.AUTO, state: 'waiting',
-                  reason: null, output: null, cells, queued: false };
+                  reason: null, output: null, cells, preview, queued: false };
     cells.source.onchange = () => {
       row.source = Number(cells.source.value);
       if (row.state !== 'refused' || row.reason === 'notRecognised') {
@@ -458,7 +504,8 @@ function runPage() {
       showProgress();
     };
     cells.download.onclick = () => save(new Blob([row.output], { type: 'application/rtf' }), row.name);
-    $('files').tBodies[0].appendChild(tr);
+    cells.view.onclick = () => togglePreview(row);
+    $('files').tBodies[0].append(tr, preview);
     rows.push(row);
     fillSourceChoices();
     showRow(row);

@@ -91,10 +91,10 @@ navigator.serviceWorker.ready
 """
 
 ROWS_SCRIPT = """
-return Array.from(document.querySelectorAll('#files tbody tr')).map((tr) => ({
+return Array.from(document.querySelectorAll('#files tbody tr:not(.preview)')).map((tr) => ({
   name: tr.cells[0].textContent, detected: tr.cells[2].textContent,
   result: tr.cells[4].textContent, state: tr.cells[4].dataset.state,
-  download: !tr.cells[5].querySelector('button').hidden }));
+  download: !tr.querySelector('button.download').hidden }));
 """
 
 
@@ -174,7 +174,7 @@ def run(args):
             expected[os.path.basename(path)] = native_conversion(args.lorvex, path, work)
         check(expected["tcvn3_letter.rtf"] is not None, "the command did not convert the letter")
 
-        buttons = driver.find_elements(By.CSS_SELECTOR, "#files tbody tr td:last-child button")
+        buttons = driver.find_elements(By.CSS_SELECTOR, "#files button.download")
         for name, button in zip(names, buttons):
             native = expected.get(name)
             row = rows[name]
@@ -191,6 +191,12 @@ def run(args):
         check(rows["no_charset.rtf"]["result"].startswith("không nhận ra bảng mã"),
               "no_charset.rtf: %s" % rows["no_charset.rtf"])
         check(rows["huge.rtf"]["result"].startswith("tệp quá lớn"), "huge.rtf: %s" % rows["huge.rtf"])
+
+        # The converted letter's text under its row.
+        letter = names.index("tcvn3_letter.rtf")
+        driver.find_elements(By.CSS_SELECTOR, "#files button.view")[letter].click()
+        preview = driver.find_elements(By.CSS_SELECTOR, "#files tr.preview")[letter]
+        wait_for("the letter's text", lambda: "Kính gửi: Ông Nguyễn Văn An," in preview.text)
 
         driver.find_element(By.ID, "download-all").click()
         with zipfile.ZipFile(io.BytesIO(downloaded(downloads, "lorvex.zip"))) as archive:
@@ -231,12 +237,13 @@ def run(args):
               "the English page does not say that nothing leaves the computer")
 
         # The source chosen by hand for the document that shows none.
-        row = driver.find_elements(By.CSS_SELECTOR, "#files tbody tr")[names.index("no_charset.rtf")]
+        row = driver.find_elements(By.CSS_SELECTOR, "#files tbody tr:not(.preview)")[
+            names.index("no_charset.rtf")]
         Select(row.find_element(By.TAG_NAME, "select")).select_by_visible_text("TCVN3")
         driver.find_element(By.ID, "convert").click()
         wait_for("the conversion by hand", lambda: driver.execute_script(ROWS_SCRIPT)[
             names.index("no_charset.rtf")]["state"] == "convert")
-        row.find_element(By.CSS_SELECTOR, "td:last-child button").click()
+        row.find_element(By.CSS_SELECTOR, "button.download").click()
         check(downloaded(downloads, "no_charset.rtf") ==
               native_conversion(args.lorvex, os.path.join(inputs, "no_charset.rtf"), work, "TCVN3"),
               "no_charset.rtf from TCVN3: the download differs from the command's conversion")
