@@ -85,7 +85,7 @@ test-sanitize:
 # seeds, the hostile documents and the RTF dictionary. A finding is left in $(FUZZ_BUILD_DIR).
 FUZZ_BUILD_DIR ?= $(BUILD_DIR)-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = convert extract codecs package
+FUZZ_TARGETS = convert extract codecs detect per_font package
 fuzz-smoke:
 	$(CMAKE) -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVEX_TESTS=OFF \
 	  -DLORVEX_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
