@@ -333,6 +333,25 @@ TEST_F(OfficeFaultsTest, SignalsWhileLibreOfficeWorks) {
   EXPECT_NE(RtfOfFakeDoc(ReadFile(Work("b.doc"))), "");
   WriteFile(Work("b.doc"), FakeDoc(TcvnRtf("")));
 
+  // A hang-up while the converted document is written out (to a pipe that nobody reads):
+  // LibreOffice is done, but its private directory still holds the document.
+  WriteFile(Work("big.doc"), FakeDoc(TcvnRtf(std::string(200000, 'x'))));
+  const std::string log = (root_ / "log").string();
+  const std::string placing =
+      "cd '" + work_.string() + "' && mkfifo fifo && exec 3<>fifo && { FAKE_LOG='" + log +
+      "' TMPDIR='" + temporary_.string() + "' " + LORVEX_CLI_PATH + " convert --soffice '" +
+      kFakeOffice +
+      "' --from TCVN3 --to UNICODE big.doc >fifo 2>/dev/null & tool=$!; i=0; "
+      "while [ \"$(wc -l <'" +
+      log +
+      "' 2>/dev/null || echo 0)\" -lt 2 ] && [ $i -lt 200 ]; "
+      "do sleep 0.05; i=$((i+1)); done; sleep 0.5; kill -HUP $tool; wait $tool; echo $? > '" +
+      (root_ / "status").string() + "'; }";
+  std::system(("(" + placing + ") 2>/dev/null").c_str());
+  EXPECT_EQ(ReadFile((root_ / "status").string()), "129\n");
+  EXPECT_TRUE(Names(temporary_).empty());
+  fs::remove(work_ / "fifo");
+
   // Killed outright: LibreOffice dies with it, and the next run removes what it left.
   EXPECT_EQ(SignalWhileHanging("", "KILL"), "137\n");
   EXPECT_TRUE(HangingEnded());
