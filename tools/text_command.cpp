@@ -66,18 +66,25 @@ class ProblemReporter final : public TextProblemHandler {
     if (substitute_) {
       if (problem.kind == TextProblem::Kind::Unrepresentable) {
         ++substituted_;
+      } else if (problem.keptAsText) {
+        ++kept_;
       } else {
         skipped_ += static_cast<uint64_t>(problem.length);
       }
       return true;
     }
-    std::fprintf(stderr, "lorvex: %s:%" PRIu64 ":%" PRIu64 ": %s\n", input_.c_str(), problem.at.line,
-                 problem.at.column, TextProblemMessage(problem, from_, to_).c_str());
+    std::fprintf(stderr, "lorvex: %s:%" PRIu64 ":%" PRIu64 ": %s\n", input_.c_str(),
+                 problem.at.line, problem.at.column,
+                 TextProblemMessage(problem, from_, to_).c_str());
     return false;
   }
 
   // Under -c, one line with what was substituted and skipped, if anything was.
   void PrintCounts() const {
+    if (kept_ != 0) {
+      std::fprintf(stderr, "lorvex: %" PRIu64 " invalid reference%s kept as text\n", kept_,
+                   kept_ == 1 ? "" : "s");
+    }
     if (substituted_ == 0 && skipped_ == 0) return;
     std::fprintf(
         stderr, "lorvex: %" PRIu64 " character%s substituted, %" PRIu64 " invalid byte%s skipped\n",
@@ -91,6 +98,7 @@ class ProblemReporter final : public TextProblemHandler {
   std::string input_;
   uint64_t substituted_ = 0;
   uint64_t skipped_ = 0;
+  uint64_t kept_ = 0;
 };
 
 // A file source's bytes as blocks: what its buffer holds first (a sample read and given back),

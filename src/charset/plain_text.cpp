@@ -3,6 +3,8 @@
 #include <typeinfo>
 
 #include "charset/charset_table.h"
+#include "charset/codecs/ncr_dec_codec.h"
+#include "charset/codecs/ncr_hex_codec.h"
 #include "charset/codecs/utf8_codec.h"
 #include "charset/composition.h"
 #include "charset/tables/code_tables.h"
@@ -17,6 +19,7 @@ namespace {
 constexpr RepCode kLineFeed = 0x0A;
 constexpr RepCode kByteOrderMark = 0xFEFF;
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
+constexpr RepCode kSubstitute = '#';
 constexpr int kProbedCodes = TextOutput::kPassThroughCodes;
 
 bool IsHighSurrogate(RepCode code) { return code >= 0xD800 && code <= 0xDBFF; }
@@ -45,7 +48,9 @@ TextOutput::TextOutput(CharsetCodec& encoder, CharsetId target, ByteSink& sink, 
       handler_(handler),
       compose_(compose),
       unicodeTarget_(IsUnicodeForm(target)),
-      utf8Target_(target == LORVEX_UTF8) {
+      utf8Target_(target == LORVEX_UTF8),
+      referenceTarget_(target == LORVEX_NCR_DEC || target == LORVEX_NCR_HEX ? target : 0),
+      escapeTarget_(target == LORVEX_HEX_ESCAPE) {
   if (!unicodeTarget_) ProbeTarget();
   passThrough_.assign(kProbedCodes, 0);
   for (RepCode code = 0; code < kProbedCodes; ++code) {
@@ -112,6 +117,18 @@ bool TextOutput::Emit(RepCode code, const TextPosition& at) {
       if (utf8Target_) {
         int written = 0;
         PutUtf8(sink_, codePoint, written);
+        return true;
+      }
+      if (referenceTarget_ != 0) {
+        int written = 0;
+        WriteNumericReference(sink_, codePoint, referenceTarget_ == LORVEX_NCR_HEX, written);
+        return true;
+      }
+      if (escapeTarget_) {
+        const TextProblem problem{TextProblem::Kind::Unrepresentable, highAt_, codePoint, 0, -1};
+        if (!handler_.OnProblem(problem)) return false;
+        int written = 0;
+        encoder_.EncodeChar(sink_, kSubstitute, written);
         return true;
       }
       if (unicodeTarget_) return Encode(high, high, highAt_) && Encode(code, code, at);
@@ -183,6 +200,10 @@ PlainTextReader::PlainTextReader(CharsetCodec& decoder, CharsetId sourceCharset,
       utf8_(sourceCharset == LORVEX_UTF8 && typeid(decoder) == typeid(Utf8Codec)
                 ? static_cast<Utf8Codec*>(&decoder)
                 : nullptr),
+      // References are read with every code point and their invalid forms told apart.
+      ncr_(typeid(decoder) == typeid(NcrDecCodec) || typeid(decoder) == typeid(NcrHexCodec)
+               ? static_cast<Ucs2Codec*>(&decoder)
+               : nullptr),
       output_(output),
       handler_(handler) {}
 
@@ -203,8 +224,11 @@ PlainTextReader::Step PlainTextReader::Take(CountingByteSource& source, uint64_t
   RepCode code = NoChar;
   RepCode low = NoChar;
   int consumed = 0;
-  const int decoded = utf8_ != nullptr ? utf8_->DecodeWide(source, code, low, consumed)
-                                       : decoder_.DecodeChar(source, code, consumed);
+  int invalidReference = 0;
+  const int decoded =
+      utf8_ != nullptr  ? utf8_->DecodeWide(source, code, low, consumed)
+      : ncr_ != nullptr ? DecodeReferenceWide(*ncr_, source, code, low, consumed, invalidReference)
+                        : decoder_.DecodeChar(source, code, consumed);
   const int length = static_cast<int>(source.Offset() - start);
   if (decoded == 0) {
     if (length > 0) {
@@ -218,6 +242,12 @@ PlainTextReader::Step PlainTextReader::Take(CountingByteSource& source, uint64_t
     const TextProblem problem{TextProblem::Kind::InvalidInput, at_, 0, length,
                               source.ByteAt(start)};
     return handler_.OnProblem(problem) ? Step::Next : Stop();
+  }
+  if (invalidReference > 0) {
+    // Only its "&" was taken: going on, the reference is kept as the text it is.
+    TextProblem problem{TextProblem::Kind::InvalidInput, at_, 0, invalidReference, '&'};
+    problem.keptAsText = true;
+    if (!handler_.OnProblem(problem)) return Stop();
   }
   if (code == kByteOrderMark && at_.offset == 0) return Step::Next;
   if (!output_.Put(code, at_)) return Step::Stop;

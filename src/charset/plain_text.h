@@ -16,6 +16,7 @@
 
 namespace lorvex {
 
+class Ucs2Codec;
 class Utf8Codec;
 
 // Where a character starts in its input: a byte offset, and a line and a column (in
@@ -37,6 +38,9 @@ struct TextProblem {
   uint32_t codePoint;  // Unrepresentable
   int length;          // the two others
   int firstByte;       // the first of those bytes, or -1 when unknown
+  // InvalidInput that is read on as the text it is when the handler goes on (an invalid
+  // numeric character reference), rather than skipped.
+  bool keptAsText = false;
 };
 
 class TextProblemHandler {
@@ -98,6 +102,8 @@ class TextOutput final {
   bool compose_;
   bool unicodeTarget_;
   bool utf8Target_;
+  int referenceTarget_;  // NCR-DEC or NCR-HEX: a character beyond U+FFFF is one reference
+  bool escapeTarget_;    // HEX-ESCAPE: four digits at most, no character beyond U+FFFF
   std::vector<uint8_t> representable_;  // per code: 1 when it comes back from the target
   std::vector<uint8_t> passThrough_;
   RepCode pending_ = NoChar;  // a letter that a following mark may still change
@@ -135,6 +141,7 @@ class PlainTextReader final {
 
   CharsetCodec& decoder_;
   Utf8Codec* utf8_;  // the decoder when it reads UTF-8 with its four-byte forms
+  Ucs2Codec* ncr_;   // the decoder when it reads numeric character references
   TextOutput& output_;
   TextProblemHandler& handler_;
   TextPosition at_;

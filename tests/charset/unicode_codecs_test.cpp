@@ -115,7 +115,8 @@ const DecodeCase kDecodeCases[] = {
     {"ncr_ampersand_twice", {2, 3}, BytesOf("&&#65;"), {'&', R(0)}, {1, 5}, false},
     {"ncr_hash_at_end", {2, 3}, BytesOf("&#"), {'&'}, {2}, false},
     {"ncr_ampersand_alone", {2, 3}, BytesOf("&x"), {'&', R(171)}, {1, 1}, false},
-    {"ncr_value_above_16_bits", {2, 3}, BytesOf("&#70000;"), {70000 - 0x10000}, {8}, false},
+    // One unit cannot hold it; the plain-text reader takes such references whole.
+    {"ncr_value_above_16_bits", {2, 3}, BytesOf("&#70000;"), {0xFFFD}, {8}, false},
     {"ucs2_letter", {0}, UnitBytes({0x1EA5}), {R(15)}, {2}, false},
     {"ucs2_outside_repertoire", {0}, UnitBytes({0x4E00}), {0x4E00}, {2}, false},
     {"ucs2_odd_byte", {0}, B({0x41}), {}, {}, true},
@@ -185,9 +186,9 @@ const EncodeCase kEncodeCases[] = {
      1,
      {0x7F, 0x80, 0x7FF, 0x800, 0xFFFF},
      B({0x7F, 0xC2, 0x80, 0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF})},
-    {"ncr_dec_letters", 2, {R(7), R(47), R(0), '&'}, BytesOf("&#7843;&#233;A&")},
+    {"ncr_dec_letters", 2, {R(7), R(47), R(0), '&'}, BytesOf("&#7843;&#233;A&#38;")},
     {"ncr_dec_plain_codes", 2, {0x80, 0xFFFF, 0x7F}, BytesOf("&#128;&#65535;\x7F")},
-    {"ncr_hex_letters", 3, {R(7), R(47), R(0), '&'}, BytesOf("&#x1EA3;&#xE9;A&")},
+    {"ncr_hex_letters", 3, {R(7), R(47), R(0), '&'}, BytesOf("&#x1EA3;&#xE9;A&#x26;")},
     {"ncr_hex_plain_codes", 3, {0x80, 0xFFFF}, BytesOf("&#x80;&#xFFFF;")},
     {"unicomp_toned_and_plain",
      4,
@@ -197,6 +198,8 @@ const EncodeCase kEncodeCases[] = {
     {"hex_latin1_as_bytes", 6, {R(38), R(3)}, B({0x43, 0xE1})},
     {"hex_digit_after_escape", 6, {R(15), R(0)}, BytesOf("\\x1EA5\\x41")},
     {"hex_plain_above_latin1", 6, {0x100, 0xFFFF}, BytesOf("\\x100\\xFFFF")},
+    // A backslash is escaped, and the hexadecimal digits after it with it.
+    {"hex_backslash", 6, {'C', '\\', 'x', '4', '1'}, BytesOf("C\\x5Cx\\x34\\x31")},
 };
 
 TEST(UnicodeCodecsTest, EncodesTableOfCases) {

@@ -29,7 +29,8 @@ int HexEscapeCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed)
 
 int HexEscapeCodec::EncodeChar(ByteSink& sink, RepCode code, int& written) {
   const uint16_t unit = UnitOf(code);
-  if (unit <= 0xFF && (HexDigitValue(unit) < 0 || afterEscape_ == 0)) {
+  // A backslash is escaped too: before an "x" it would read as the start of an escape.
+  if (unit <= 0xFF && unit != '\\' && (HexDigitValue(unit) < 0 || afterEscape_ == 0)) {
     written = 1;
     return sink.PutByte(unit);
   }

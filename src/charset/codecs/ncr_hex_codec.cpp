@@ -11,18 +11,12 @@ int NcrHexCodec::DecodeChar(ByteSource& source, RepCode& code, int& consumed) {
 
 int NcrHexCodec::EncodeChar(ByteSink& sink, RepCode code, int& written) {
   const uint16_t unit = UnitOf(code);
-  if (unit < 0x80) {
+  // "&" itself is a reference too, so that text holding "&#" reads back as it was.
+  if (unit < 0x80 && unit != '&') {
     written = 1;
     return sink.PutByte(unit);
   }
-  char digits[4];
-  const int count = FormatHex(unit, digits);
-  sink.PutByte('&');
-  sink.PutByte('#');
-  sink.PutByte('x');
-  for (int i = 0; i < count; ++i) sink.PutByte(digits[i]);
-  written = 3 + count + 1;
-  return sink.PutByte(';');
+  return WriteNumericReference(sink, unit, true, written);
 }
 
 }  // namespace lorvex
