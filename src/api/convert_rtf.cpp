@@ -220,7 +220,9 @@ class Conversion final {
       codecId = LORVEX_UNI_COMP;
     }
     textSource_.BeginRun(unicodeRun, unitRun, codecId, decoder);
-    textSink_.rtfCharset = targetInfo_.fcharset;
+    const FontInfo* const font = reader_.FindFont(reader_.fontNumber());
+    textSink_.rtfCharset = TextCharsetOf(font != nullptr ? font->writtenCharset : -1,
+                                         reader_.defaultCodePage());
 
     CodecSettings runSettings = settings_;
     if (reader_.fontCaps() && reader_.destination() == RtfDestination::Normal) {
@@ -303,12 +305,16 @@ class Conversion final {
   // The byte table of the document's own decoder, for text in a capitals font or not; null
   // where the pair does not suit one.
   ByteTextTable* TableFor(CharsetCodec& decoder, const CodecSettings& settings) {
-    if (&decoder != &sourceCodec_ || !ByteTextTable::Suits(decoder, targetCodec_)) return nullptr;
+    // The tables' forms are made for text that the target's \fcharset reads.
+    if (&decoder != &sourceCodec_ || !ByteTextTable::Suits(decoder, targetCodec_) ||
+        textSink_.rtfCharset != TextCharsetOf(targetInfo_.fcharset, 1252)) {
+      return nullptr;
+    }
     const int caps = settings.ToUpper != settings_.ToUpper;
     // Without memory for it the text takes the general loop.
     if (byteTables_[caps] == nullptr) {
       byteTables_[caps].reset(
-          new (std::nothrow) ByteTextTable(decoder, targetCodec_, settings, targetInfo_.fcharset));
+          new (std::nothrow) ByteTextTable(decoder, targetCodec_, settings, textSink_.rtfCharset));
     }
     return byteTables_[caps].get();
   }
@@ -366,7 +372,9 @@ class Conversion final {
       WriteControlWord(token);
       return;
     }
-    writer_.WriteToken(token);
+    // Text that is not converted is written in the form it came in: the output keeps the code
+    // page it is read in.
+    writer_.WriteSourceText(token);
   }
 
   void WriteControlWord(const RtfToken& token) {

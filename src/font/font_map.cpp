@@ -339,8 +339,10 @@ int RewriteFontCharset(FontMapContext& context) {
   RtfToken written = token;
   if (!keep) {
     written.hasParam = 1;
+    written.param = context.fcharsetValue;
     std::snprintf(written.paramText, kTokenParamSize, "%d", context.fcharsetValue);
   }
+  if (font != nullptr) font->writtenCharset = written.param;
   // Through the writer, so that the name that follows knows it comes after a control word.
   context.writer->WriteToken(written);
   reader.NextToken();

@@ -42,7 +42,7 @@ struct EscapingSpanSink {
   static constexpr int kCharacterMargin = 48;
 
   char* cursor;
-  int rtfCharset;       // 0, or 163: units that Windows-1258 has are written as its bytes
+  int rtfCharset;       // how the output's reader reads a byte of the text: see TextCharset
   int clearsSpace = 0;  // something was written as \'hh or \u
 
   int PutByte(int byte) {
@@ -54,9 +54,9 @@ struct EscapingSpanSink {
   }
   int PutUnit16(int unit) {
     const auto value = static_cast<uint16_t>(unit);
-    if (rtfCharset == 0 && value <= 0xFF) return PutByte(value);
+    if (IsOwnByte(rtfCharset, value)) return PutByte(value);
     uint8_t byte = 0;
-    if (rtfCharset == 163 && UnicodeToCp1258(value, byte)) return PutByte(byte);
+    if (rtfCharset == kCp1258TextCharset && UnicodeToCp1258(value, byte)) return PutByte(byte);
     // "?" as the fallback: the character has no byte in the text's code page.
     cursor[0] = '\\';
     cursor[1] = 'u';

@@ -56,6 +56,9 @@ struct FontInfo {
   // The code page of a \fcharset whose script the library does not convert (932 for 128), 0
   // for any other; the font rules decide from the name whether the font's text is in it.
   int scriptCodePage = 0;
+  // The \fcharset the conversion wrote for the entry, -1 for none: the output's reader reads the
+  // font's bytes in its code page (stored by the font rules).
+  int writtenCharset = -1;
 };
 
 // The document's fonts by number: an open-addressing hash table that doubles when half full, so

@@ -5,9 +5,8 @@
 namespace lorvex {
 
 int RtfTextSink::PutWideUnit(uint16_t value) {
-  if (rtfCharset == 0 && value <= 0xFF) return PutByte(value);
   uint8_t byte = 0;
-  if (rtfCharset == 163 && UnicodeToCp1258(value, byte)) return PutByte(byte);
+  if (rtfCharset == kCp1258TextCharset && UnicodeToCp1258(value, byte)) return PutByte(byte);
   // "?" as the fallback: the character has no byte in the text's code page.
   return writer.WriteUnicodeChar(value, '?') == WriteOk ? 1 : 0;
 }

@@ -19,7 +19,7 @@ class RtfTextSink final : public ByteSink {
     return writer.WriteTextByte(static_cast<uint8_t>(byte)) == WriteOk ? 1 : 0;
   }
   int PutUnit16(int unit) override {
-    if (rtfCharset == 0 && unit >= 0 && unit <= 0xFF) return PutByte(unit);
+    if (IsOwnByte(rtfCharset, static_cast<uint16_t>(unit))) return PutByte(unit);
     return PutWideUnit(static_cast<uint16_t>(unit));
   }
   int PutString(const char* text, int length) override;
@@ -27,7 +27,7 @@ class RtfTextSink final : public ByteSink {
   int Close() override { return 1; }
 
   RtfWriter& writer;
-  int rtfCharset = 0;  // 163: write 16-bit values as Windows-1258 bytes where it has them
+  int rtfCharset = kCp1252TextCharset;  // how the output reads a byte: see TextCharsetOf
 
  private:
   // A unit that is no byte of the target: a Windows-1258 byte, or \uN with a fallback.

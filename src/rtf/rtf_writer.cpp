@@ -56,6 +56,15 @@ int UnicodeToCp1258(uint16_t unit, uint8_t& byte) {
   return 1;
 }
 
+int TextCharsetOf(int writtenCharset, int documentCodePage) {
+  int codePage = documentCodePage;
+  if (writtenCharset == 0) codePage = 1252;
+  if (writtenCharset == 163) codePage = 1258;
+  if (writtenCharset > 0 && writtenCharset != 1 && writtenCharset != 163) return kAsciiTextCharset;
+  if (codePage == 1252) return kCp1252TextCharset;
+  return codePage == 1258 ? kCp1258TextCharset : kAsciiTextCharset;
+}
+
 void WriteUnicodeControlWord(ByteSink& sink, uint16_t unit) {
   char text[8];
   sink.PutString(text, FormatUnicodeControlWord(text, unit));

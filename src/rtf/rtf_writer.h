@@ -30,6 +30,20 @@ inline bool ContinuesControlWord(uint8_t byte) {
   return IsAsciiLetter(byte) || (byte >= '0' && byte <= '9') || byte == '-' || byte == ' ';
 }
 
+// How the reader of the output reads a text byte where text is written: the code page of the
+// font's \fcharset as written, else the document's. Only where that byte reads back as the
+// character is it written as one; any other character is written as \uN.
+constexpr int kCp1252TextCharset = 0;    // Windows-1252: the units below 0x80 and 0xA0-0xFF
+constexpr int kCp1258TextCharset = 163;  // Windows-1258's bytes
+constexpr int kAsciiTextCharset = -1;    // any other code page: ASCII only
+// The text charset of a font's written \fcharset (-1: none) in a document of code page
+// documentCodePage.
+int TextCharsetOf(int writtenCharset, int documentCodePage);
+// unit is written as the byte of its value in that text charset.
+inline bool IsOwnByte(int textCharset, uint16_t unit) {
+  return unit < 0x80 || (textCharset == kCp1252TextCharset && unit >= 0xA0 && unit <= 0xFF);
+}
+
 // Writes "\u" and the unit in decimal (0 to 65535), with no fallback.
 void WriteUnicodeControlWord(ByteSink& sink, uint16_t unit);
 

@@ -68,7 +68,7 @@ const ConvertCase kConvertCases[] = {
      "{\\rtf1{\\fonttbl{\\f0\\fcharset163 Arial;}}\\f0{\\pict\\bin3 \xd2{\x81}\\'e1}",
      "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0{\\pict\\bin3 \xd2{\x81}\\'e1}"},
     {"ansicpg1251_text_copied", LORVEX_TCVN3, LORVEX_UNICODE, 0,
-     R"({\rtf1\ansi\ansicpg1251 \'e0b})", R"({\rtf1\ansi\ansicpg1251 \u1072\'3fb})"},
+     R"({\rtf1\ansi\ansicpg1251 \'e0b})", R"({\rtf1\ansi\ansicpg1251 \'e0b})"},
 
     // Runs of text.
     {"wide_char_ends_legacy_run", LORVEX_TCVN3, LORVEX_UNICODE, 0, R"({\rtf1 \'b8\u7843?\'b8})",
@@ -81,8 +81,8 @@ const ConvertCase kConvertCases[] = {
      R"({\rtf1\b\'b8})", R"({\rtf1\b a\'f9})"},
     {"escaped_line_breaks_stay_escaped", LORVEX_TCVN3, LORVEX_UNICODE, 0,
      R"({\rtf1 foo\'0d\'0Abar\'b8\'0d})", R"({\rtf1 foo\'0d\'0abar\'e1\'0d})"},
-    {"mac_text_read_in_its_code_page", LORVEX_TCVN3, LORVEX_UNICODE, 0, R"({\rtf1\mac \'b8})",
-     R"({\rtf1\mac \u8719\'3f})"},
+    {"mac_text_copied_in_its_code_page", LORVEX_TCVN3, LORVEX_UNICODE, 0, R"({\rtf1\mac \'b8})",
+     R"({\rtf1\mac \'b8})"},
     {"list_level_text_copied_as_it_is", LORVEX_UNICODE, LORVEX_UNICODE, 0,
      R"({\rtf1{\leveltext\leveltemplateid1\'02\'00.{\uc1 \u59 ?};}{\levelnumbers\u2 ?;}x})",
      R"({\rtf1{\leveltext\leveltemplateid1\'02\'00.{\uc1 \u59 ?};}{\levelnumbers\u2 ?;}x})"},
