@@ -33,6 +33,11 @@ class CheckedConversion final : public StreamJob {
 
   // "no TCVN3 font (fonts say: VNI) — use --force to convert anyway"
   std::string Refusal() const {
+    if (mismatch_ == SourceMismatch::Utf8Text) {
+      return "its " + ImpliedCharsetName(from_) + " fonts hold UTF-8 text, not " +
+             ImpliedCharsetName(from_) + " (already converted?) \xE2\x80\x94 use --force to " +
+             "convert anyway";
+    }
     std::string says;
     if (mismatch_ == SourceMismatch::AlreadyUnicode) {
       says = "Unicode; already converted?";

@@ -173,12 +173,30 @@ class Detector final {
       if (unit > 0x7F) ++tally.beyondAscii;
       if (FontEvidence* font = EvidenceOf(reader_.fontNumber())) ++font->characters;
     }
+    TakeUtf8(token.isUnicode || unit > 0xFF ? 0 : unit, charset);
     if (token.isUnicode && IsVietnameseUnit(unit)) ++detection_.unicodeLetters;
     if (IsLegacyTally(charset) || unit > 0x7F) {
       viqr_.Break();
     } else {
       viqr_.Feed(unit);
     }
+  }
+
+  // Follows the text bytes as UTF-8: a sequence counts for the tally of the charset its bytes
+  // are set in when it is whole; anything else (0 for a character that is no byte) breaks it.
+  void TakeUtf8(uint16_t byte, int charset) {
+    if (utf8Needed_ > 0 && charset == utf8Charset_ && byte >= 0x80 && byte <= 0xBF) {
+      if (++utf8Got_ == utf8Needed_) {
+        CharsetTally& tally = Tally(charset);
+        tally.utf8Bytes += utf8Needed_ + 1;
+        ++tally.utf8Sequences;
+        utf8Needed_ = 0;
+      }
+      return;
+    }
+    utf8Needed_ = byte >= 0xC2 && byte <= 0xF4 ? (byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1) : 0;
+    utf8Got_ = 0;
+    utf8Charset_ = charset;
   }
 
   CharsetTally& Tally(int charset) {
@@ -211,6 +229,9 @@ class Detector final {
   int fcharset_ = -1;
   int nameLength_ = 0;
   char name_[kEvidenceNameBytes] = {};
+  int utf8Needed_ = 0;  // continuation bytes the open UTF-8 sequence needs, 0: none open
+  int utf8Got_ = 0;
+  int utf8Charset_ = kNoCharset;
 };
 
 }  // namespace

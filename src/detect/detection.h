@@ -38,6 +38,10 @@ struct CharsetTally {
   int fonts = 0;            // font table entries implying it
   int64_t characters = 0;   // text characters set in those fonts (kNoCharset: in no known font)
   int64_t beyondAscii = 0;  // of which above U+007F
+  // Of beyondAscii, the bytes that form well-formed multi-byte UTF-8 sequences, and how many
+  // sequences: legacy text that is all UTF-8 was never in the legacy charset.
+  int64_t utf8Bytes = 0;
+  int64_t utf8Sequences = 0;
 };
 
 // At most one row per charset of the charset table, and one for kNoCharset.

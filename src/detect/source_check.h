@@ -11,6 +11,7 @@ enum class SourceMismatch : int {
   None,            // convert: the document has a font of the charset, or nothing says otherwise
   OtherFonts,      // no font of the charset, fonts of other legacy charsets
   AlreadyUnicode,  // only Unicode fonts, and its Vietnamese letters written as \uN
+  Utf8Text,        // fonts of the charset, but all their text beyond ASCII is UTF-8
 };
 
 // Only the font-bound charsets are checked: no font says a document is in the others.

@@ -38,6 +38,18 @@ const CheckCase kCheckCases[] = {
     {"mixed_with_own_font",
      "{\\rtf1{\\fonttbl{\\f0 .VnTime;}{\\f1 VNI-Times;}}\\f1 CO\\'c4NG\\f0 C\\'e9NG}", LORVEX_VNI,
      SourceMismatch::None},
+    // Text typed in UTF-8 under a legacy font, raw or escaped: converting it would garble it.
+    {"utf8_bytes_in_own_font",
+     OneFontDocument(" .VnTime", "Ti\xe1\xba\xbfng Vi\xe1\xbb\x87t c\xc3\xb3 d\xe1\xba\xa5u"),
+     LORVEX_TCVN3, SourceMismatch::Utf8Text},
+    {"utf8_escapes_in_own_font",
+     OneFontDocument(" .VnTime", "Ti\\'e1\\'ba\\'bfng Vi\\'e1\\'bb\\'87t c\\'c3\\'b3"),
+     LORVEX_TCVN3, SourceMismatch::Utf8Text},
+    // Legacy bytes that happen to form a sequence or two beside others that cannot.
+    {"legacy_with_a_utf8_lookalike", OneFontDocument(" .VnTime", "c\\'c3\\'b3 C\\'e9NG"),
+     LORVEX_TCVN3, SourceMismatch::None},
+    {"legacy_few_lookalikes", OneFontDocument(" .VnTime", "c\\'c3\\'b3 c\\'c3\\'b3"), LORVEX_TCVN3,
+     SourceMismatch::None},
     // A charset no font names is not checked.
     {"viqr_source", OneFontDocument(" VNI-Times", "CO\\'c4NG"), LORVEX_VIQR, SourceMismatch::None},
     {"unicode_source", OneFontDocument(" VNI-Times", "CO\\'c4NG"), LORVEX_UNICODE,
