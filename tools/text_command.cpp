@@ -1,6 +1,7 @@
 // lorvex text: converts plain text between charsets, as iconv does, streaming each input
 // through the library's plain-text conversion.
 #include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -38,10 +39,15 @@ const char kTextUsage[] =
     "  -f, --from CHARSET  charset of the input: a name, an alias or a number; auto: each\n"
     "                      input's own, told from its text (an input whose text does not\n"
     "                      tell is not converted: its candidates are listed)\n"
-    "  -t, --to CHARSET    charset of the output\n"
+    "  -t, --to CHARSET    charset of the output; //TRANSLIT after it writes what the\n"
+    "                      target lacks as the nearest it has (letters without their marks,\n"
+    "                      \"-\" for a dash, else \"?\"), //IGNORE omits it (exit code 1)\n"
+    "  --from-code, --to-code  the same as --from and --to\n"
     "  -o, --output OUT    write the output to OUT (replaced only by a complete conversion)\n"
-    "  -c                  write characters the target lacks as its substitute and skip\n"
-    "                      invalid input, counting both on standard error\n"
+    "  -c                  omit characters the target lacks and skip invalid input,\n"
+    "                      counting both on standard error\n"
+    "  --substitute        as -c, but write the target's substitute (\"#\") for them\n"
+    "  -s, --silent        no counts on standard error\n"
     "  --nfc               compose Unicode output (letters with combining marks become\n"
     "                      precomposed); output in other charsets is always composed\n"
     "  -l, --list          list the charsets\n"
@@ -56,8 +62,14 @@ constexpr size_t kOutputBlockSize = size_t{1} << 17;
 // Reports each problem as iconv would, or counts it under -c.
 class ProblemReporter final : public TextProblemHandler {
  public:
-  ProblemReporter(bool substitute, int from, int to)
-      : substitute_(substitute), from_(CharsetDisplayName(from)), to_(CharsetDisplayName(to)) {}
+  // goOn: every problem is counted and the conversion goes on; omitted: characters the target
+  // lacks are left out rather than substituted.
+  ProblemReporter(bool goOn, bool omitted, int from, int to)
+      : substitute_(goOn),
+        omitted_(omitted),
+        from_(CharsetDisplayName(from)),
+        to_(CharsetDisplayName(to)) {}
+  bool AnyProblem() const { return substituted_ != 0 || skipped_ != 0 || kept_ != 0; }
 
   void SetInput(const std::string& name) { input_ = name; }
   void SetSource(int from) { from_ = CharsetDisplayName(from); }
@@ -86,13 +98,14 @@ class ProblemReporter final : public TextProblemHandler {
                    kept_ == 1 ? "" : "s");
     }
     if (substituted_ == 0 && skipped_ == 0) return;
-    std::fprintf(
-        stderr, "lorvex: %" PRIu64 " character%s substituted, %" PRIu64 " invalid byte%s skipped\n",
-        substituted_, substituted_ == 1 ? "" : "s", skipped_, skipped_ == 1 ? "" : "s");
+    std::fprintf(stderr, "lorvex: %" PRIu64 " character%s %s, %" PRIu64 " invalid byte%s skipped\n",
+                 substituted_, substituted_ == 1 ? "" : "s", omitted_ ? "omitted" : "substituted",
+                 skipped_, skipped_ == 1 ? "" : "s");
   }
 
  private:
   bool substitute_;
+  bool omitted_;
   const char* from_;
   const char* to_;
   std::string input_;
@@ -150,12 +163,44 @@ int DetectInput(InputFile& input) {
   return kNoCharset;
 }
 
+// iconv's suffixes after a charset name: //TRANSLIT, //IGNORE, in any case and order.
+struct Suffixes {
+  bool transliterate = false;
+  bool ignore = false;
+};
+
+bool SplitSuffixes(std::string& name, Suffixes& suffixes, std::string& error) {
+  const size_t at = name.find("//");
+  if (at == std::string::npos) return true;
+  std::string rest = name.substr(at);
+  name.erase(at);
+  for (size_t start = 0; start < rest.size();) {
+    size_t end = rest.find("//", start + 2);
+    if (end == std::string::npos) end = rest.size();
+    std::string word = rest.substr(start + 2, end - start - 2);
+    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (word == "TRANSLIT") {
+      suffixes.transliterate = true;
+    } else if (word == "IGNORE") {
+      suffixes.ignore = true;
+    } else if (!word.empty()) {
+      error = "unknown suffix //" + word + " (known: //TRANSLIT, //IGNORE)";
+      return false;
+    }
+    start = end;
+  }
+  return true;
+}
+
 bool ParseSource(const std::string& text, int& id, std::string& error) {
-  if (text == "auto" || text == "AUTO") {
+  std::string name = text;
+  Suffixes ignored;  // iconv reads no suffix of the source either
+  if (!SplitSuffixes(name, ignored, error)) return false;
+  if (name == "auto" || name == "AUTO") {
     id = LORVEX_AUTO;
     return true;
   }
-  return CharsetOption("--from", id)(text, error);
+  return CharsetOption("--from", id)(name, error);
 }
 
 }  // namespace
@@ -164,16 +209,28 @@ int RunText(int argc, char** argv) {
   int fromId = -1;
   int toId = -1;
   std::string output;
+  bool omit = false;
   bool substitute = false;
+  bool silent = false;
+  Suffixes suffixes;
   bool nfc = false;
   bool list = false;
   OptionParser parser("text", kTextUsage);
-  parser.Value("--from", "-f", [&fromId](const std::string& text, std::string& error) {
+  auto from = [&fromId](const std::string& text, std::string& error) {
     return ParseSource(text, fromId, error);
-  });
-  parser.Value("--to", "-t", CharsetOption("--to", toId));
+  };
+  auto to = [&toId, &suffixes](const std::string& text, std::string& error) {
+    std::string name = text;
+    return SplitSuffixes(name, suffixes, error) && CharsetOption("--to", toId)(name, error);
+  };
+  parser.Value("--from", "-f", from);
+  parser.Value("--from-code", nullptr, from);
+  parser.Value("--to", "-t", to);
+  parser.Value("--to-code", nullptr, to);
   parser.Value("--output", "-o", output);
-  parser.Flag(nullptr, "-c", substitute);
+  parser.Flag(nullptr, "-c", omit);
+  parser.Flag("--substitute", nullptr, substitute);
+  parser.Flag("--silent", "-s", silent);
   parser.Flag("--nfc", nullptr, nfc);
   parser.Flag("--list", "-l", list);
   std::vector<std::string> inputs;
@@ -200,9 +257,12 @@ int RunText(int argc, char** argv) {
     std::fprintf(stderr, "lorvex: %s\n", error.c_str());
     return kExitFailure;
   }
-  ProblemReporter reporter(substitute, fromId, toId);
+  // -c and //IGNORE omit what the target lacks (iconv's meaning), --substitute writes "#".
+  const bool omitted = (omit || suffixes.ignore) && !substitute;
+  ProblemReporter reporter(omit || substitute || suffixes.ignore, omitted, fromId, toId);
   BufferedByteSink sink(target.sink(), kOutputBlockSize);
   TextOutput text(*encoder, toId, sink, nfc || !IsUnicodeForm(toId), reporter);
+  text.SetFallback(suffixes.transliterate, omitted);
   std::unique_ptr<PlainTextBlocks> blocks;
   int source = fromId;
   auto useSource = [&](int charset) {
@@ -250,7 +310,9 @@ int RunText(int argc, char** argv) {
     }
   }
   sink.Flush();
-  reporter.PrintCounts();
+  if (!silent) reporter.PrintCounts();
+  // //IGNORE goes on past what it leaves out, and says so by its exit code, as iconv does.
+  if (suffixes.ignore && !omit && !substitute && reporter.AnyProblem()) failed = true;
   if (failed) {
     target.Discard();
     return kExitFailure;

@@ -1,5 +1,6 @@
 #include "charset/plain_text.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "charset/charset_table.h"
@@ -8,6 +9,7 @@
 #include "charset/codecs/utf8_codec.h"
 #include "charset/composition.h"
 #include "charset/tables/code_tables.h"
+#include "charset/tables/transliteration_table.h"
 #include "charset/transcode.h"
 #include "lorvex.h"
 #include "stream/mem_byte_sink.h"
@@ -28,6 +30,14 @@ bool IsLowSurrogate(RepCode code) { return code >= 0xDC00 && code <= 0xDFFF; }
 uint32_t Supplementary(RepCode high, RepCode low) {
   return 0x10000 + ((static_cast<uint32_t>(high) - 0xD800) << 10) +
          (static_cast<uint32_t>(low) - 0xDC00);
+}
+
+// The code of an ASCII character: its repertoire row for a letter, else the plain value.
+RepCode AsciiCode(char c) {
+  const uint16_t* row =
+      std::find(Repertoire, Repertoire + kRepertoireSize, static_cast<uint16_t>(c));
+  return row != Repertoire + kRepertoireSize ? RepBase + static_cast<RepCode>(row - Repertoire)
+                                             : static_cast<RepCode>(c);
 }
 
 }  // namespace
@@ -86,6 +96,36 @@ bool TextOutput::Representable(RepCode code) const {
   return representable_.empty() || (code >= 0 && code < kProbedCodes && representable_[code] != 0);
 }
 
+void TextOutput::SetFallback(bool transliterate, bool omit) {
+  transliterate_ = transliterate;
+  omit_ = omit;
+}
+
+void TextOutput::Transliterate(RepCode code, uint32_t codePoint) {
+  int written = 0;
+  const bool letter = code >= RepBase && code < RepBase + static_cast<RepCode>(kRepertoireLetters);
+  // A letter as its base letter, as iconv's //TRANSLIT writes it, or else in lower case.
+  if (letter) {
+    for (const RepCode near : {RepStripAccents(code), RepToLower(code)}) {
+      if (Representable(near)) {
+        encoder_.EncodeChar(sink_, near, written);
+        return;
+      }
+    }
+  }
+  const Transliteration* first = TransliterationTable;
+  const Transliteration* last = first + kTransliterationCount;
+  const Transliteration* row = std::lower_bound(
+      first, last, codePoint,
+      [](const Transliteration& t, uint32_t value) { return t.codePoint < value; });
+  if (row != last && row->codePoint == codePoint) {
+    for (const char* p = row->ascii; *p != 0; ++p)
+      encoder_.EncodeChar(sink_, AsciiCode(*p), written);
+    return;
+  }
+  encoder_.EncodeChar(sink_, '?', written);
+}
+
 void TextOutput::Begin() {
   encoder_.BeginEncode();
   pending_ = NoChar;
@@ -96,8 +136,13 @@ bool TextOutput::Encode(RepCode code, uint32_t codePoint, const TextPosition& at
   // A surrogate without its other half has no UTF-8 form: U+FFFD stands for it.
   const bool loneSurrogate = utf8Target_ && (IsHighSurrogate(code) || IsLowSurrogate(code));
   if (loneSurrogate || !Representable(code)) {
+    if (transliterate_) {
+      Transliterate(code, codePoint);
+      return true;
+    }
     const TextProblem problem{TextProblem::Kind::Unrepresentable, at, codePoint, 0, -1};
     if (!handler_.OnProblem(problem)) return false;
+    if (omit_) return true;
   }
   int written = 0;
   if (loneSurrogate) {
@@ -125,10 +170,14 @@ bool TextOutput::Emit(RepCode code, const TextPosition& at) {
         return true;
       }
       if (escapeTarget_) {
+        int written = 0;
+        if (transliterate_) {
+          encoder_.EncodeChar(sink_, '?', written);
+          return true;
+        }
         const TextProblem problem{TextProblem::Kind::Unrepresentable, highAt_, codePoint, 0, -1};
         if (!handler_.OnProblem(problem)) return false;
-        int written = 0;
-        encoder_.EncodeChar(sink_, kSubstitute, written);
+        if (!omit_) encoder_.EncodeChar(sink_, kSubstitute, written);
         return true;
       }
       if (unicodeTarget_) return Encode(high, high, highAt_) && Encode(code, code, at);
@@ -249,7 +298,10 @@ PlainTextReader::Step PlainTextReader::Take(CountingByteSource& source, uint64_t
     problem.keptAsText = true;
     if (!handler_.OnProblem(problem)) return Stop();
   }
-  if (code == kByteOrderMark && at_.offset == 0) return Step::Next;
+  // A leading mark is dropped, but UTF-8 to UTF-8 keeps its bytes as they are, as iconv does.
+  if (code == kByteOrderMark && at_.offset == 0 && !(utf8_ != nullptr && output_.Utf8Target())) {
+    return Step::Next;
+  }
   if (!output_.Put(code, at_)) return Step::Stop;
   if (low != NoChar && !output_.Put(low, at_)) return Step::Stop;
   if (code == kLineFeed) {

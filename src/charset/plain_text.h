@@ -64,6 +64,12 @@ class TextOutput final {
   TextOutput(CharsetCodec& encoder, CharsetId target, ByteSink& sink, bool compose,
              TextProblemHandler& handler);
 
+  // What takes the place of a character the target lacks once the handler went on: the
+  // target's substitute (the default), nothing (omit), or its transliteration: a letter of
+  // without its marks (or in lower case), an ASCII spelling, or "?" (as iconv's //TRANSLIT,
+  // which reports nothing). Set before the first Put.
+  void SetFallback(bool transliterate, bool omit);
+
   // Starts a run: the encoder's state is reset.
   void Begin();
   // The next character (a code of the pivot); false once the handler said stop.
@@ -87,12 +93,15 @@ class TextOutput final {
   const uint8_t* PassThrough() const { return passThrough_.data(); }
   static constexpr int kPassThroughCodes = RepBase + kRepertoireSize;
   bool Composes() const { return compose_; }
+  bool Utf8Target() const { return utf8Target_; }
   CharsetCodec& encoder() const { return encoder_; }
 
  private:
   bool Emit(RepCode code, const TextPosition& at);
   bool Encode(RepCode code, uint32_t codePoint, const TextPosition& at);
   bool Representable(RepCode code) const;
+  // Writes the transliteration of a code the target lacks.
+  void Transliterate(RepCode code, uint32_t codePoint);
   // Tries every code through the encoder and back through the target's decoder.
   void ProbeTarget();
 
@@ -104,6 +113,8 @@ class TextOutput final {
   bool utf8Target_;
   int referenceTarget_;  // NCR-DEC or NCR-HEX: a character beyond U+FFFF is one reference
   bool escapeTarget_;    // HEX-ESCAPE: four digits at most, no character beyond U+FFFF
+  bool transliterate_ = false;
+  bool omit_ = false;
   std::vector<uint8_t> representable_;  // per code: 1 when it comes back from the target
   std::vector<uint8_t> passThrough_;
   RepCode pending_ = NoChar;  // a letter that a following mark may still change

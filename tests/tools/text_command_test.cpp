@@ -116,12 +116,31 @@ TEST_F(TextCommandTest, ConvertsAndReportsAsIconvDoes) {
        "ab\nc\xCE\xA9"
        "d",
        "ab\nc", "lorvex: <stdin>:2:2: '\xCE\xA9' (U+03A9) cannot be represented in VISCII\n", 1},
-      {"c_substitutes_and_counts", "-c -f utf-8 -t VISCII",
+      {"substitute_writes_hash_and_counts", "--substitute -f utf-8 -t VISCII",
        "ab\nc\xCE\xA9"
        "d",
        "ab\nc#d", "lorvex: 1 character substituted, 0 invalid bytes skipped\n", 0},
-      {"grouped_flags", "-cf utf-8 -t TCVN3", "\xCE\xA9\xCE\xA9", "##",
-       "lorvex: 2 characters substituted, 0 invalid bytes skipped\n", 0},
+      {"c_omits_as_iconv_does", "-c -f utf-8 -t VISCII",
+       "ab\nc\xCE\xA9"
+       "d",
+       "ab\ncd", "lorvex: 1 character omitted, 0 invalid bytes skipped\n", 0},
+      {"grouped_flags", "-cf utf-8 -t TCVN3", "\xCE\xA9\xCE\xA9", "",
+       "lorvex: 2 characters omitted, 0 invalid bytes skipped\n", 0},
+      {"silent", "-cs -f utf-8 -t TCVN3", "a\xCE\xA9\xFF", "a", "", 0},
+      {"ignore_suffix_omits_and_fails", "-f utf-8 -t VISCII//IGNORE",
+       "a\xCE\xA9"
+       "b",
+       "ab", "lorvex: 1 character omitted, 0 invalid bytes skipped\n", 1},
+      {"translit_suffix", "--from-code=utf-8 --to-code=tcvn3//translit", "\xE1\xBA\xA4n \xCE\xA9",
+       "An ?", "", 0},
+      {"suffix_on_the_source_is_ignored", "-f utf-8//IGNORE -t utf-8", "a", "a", "", 0},
+      {"unknown_suffix", "-f utf-8 -t utf-8//FOO", "a", "", "", 2},
+      {"utf8_bom_kept_in_utf8", "-f utf-8 -t utf-8",
+       "\xEF\xBB\xBF"
+       "a",
+       "\xEF\xBB\xBF"
+       "a",
+       "", 0},
       {"tcvn3_has_no_capital_toned_letters", "-f utf-8 -t TCVN3", "\xC3\x81", "",
        "lorvex: <stdin>:1:1: '\xC3\x81' (U+00C1) cannot be represented in TCVN3\n", 1},
       {"invalid_byte_names_offset", "-f utf-8 -t utf-8", "ab\xFF", "ab",
@@ -133,11 +152,11 @@ TEST_F(TextCommandTest, ConvertsAndReportsAsIconvDoes) {
        "0xE1)\n",
        1},
       {"c_composes_across_a_skipped_byte", "-c -f utf-8 -t VISCII", "a\xFF\xCC\x81", "\xE1",
-       "lorvex: 0 characters substituted, 1 invalid byte skipped\n", 0},
+       "lorvex: 0 characters omitted, 1 invalid byte skipped\n", 0},
       {"c_skips_invalid_bytes", "-c -f utf-8 -t utf-8",
        "a\xFF\xFE"
        "b",
-       "ab", "lorvex: 0 characters substituted, 2 invalid bytes skipped\n", 0},
+       "ab", "lorvex: 0 characters omitted, 2 invalid bytes skipped\n", 0},
       {"cut_off_sequence", "-f utf-8 -t utf-8", "a\xE1\xBA", "a",
        "lorvex: <stdin>:1:2: incomplete UTF-8 input at offset 1 (2 bytes, starting with byte "
        "0xE1)\n",
@@ -169,6 +188,10 @@ TEST_F(TextCommandTest, ConvertsAndReportsAsIconvDoes) {
        1},
       {"ncr_invalid_kept_under_c", "-c -f NCR-DEC -t utf-8", "x&#12345 &#0;&#1114112;&#;&#65;",
        "x&#12345 &#0;&#1114112;&#;A", "lorvex: 4 invalid references kept as text\n", 0},
+      {"emoji_to_hex_escape_omitted", "-c -f utf-8 -t HEX-ESCAPE",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       "ab", "lorvex: 1 character omitted, 0 invalid bytes skipped\n", 0},
       {"emoji_to_hex_escape_unrepresentable", "-f utf-8 -t HEX-ESCAPE", "a\xF0\x9F\x98\x80", "a",
        "lorvex: <stdin>:1:2: '\xF0\x9F\x98\x80' (U+1F600) cannot be represented in HEX-ESCAPE\n",
        1},
@@ -213,7 +236,7 @@ TEST_F(TextCommandTest, ConvertsAndReportsPastTheFirstBlocks) {
        "lorvex: <stdin>:30001:4: '\xCE\xA9' (U+03A9) cannot be represented in VNI\n", 1},
       {"invalid_byte_far_in", "-f utf-8 -t utf-8", lines + "a\xFF", lines + "a",
        "lorvex: <stdin>:30001:2: invalid UTF-8 input at offset 180001 (1 byte, byte 0xFF)\n", 1},
-      {"c_counts_over_all_blocks", "-c -f utf-8 -t VNI", lines + "\xCE\xA9\xFF" + lines,
+      {"c_counts_over_all_blocks", "--substitute -f utf-8 -t VNI", lines + "\xCE\xA9\xFF" + lines,
        vniLines + "#" + vniLines, "lorvex: 1 character substituted, 1 invalid byte skipped\n", 0},
       {"four_byte_form_across_a_block_edge", "-f utf-8 -t utf-8", a64k + "\xF0\x9F\x98\x80z",
        a64k + "\xF0\x9F\x98\x80z", "", 0},
@@ -245,6 +268,34 @@ TEST_F(TextCommandTest, ConcatenatesSeveralInputsAndNamesTheFileOfAProblem) {
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.out, "m\xE1\xBB\x99t\n") << "the other inputs are still converted";
   EXPECT_NE(missing.err.find(Path("none") + ": No such file"), std::string::npos) << missing.err;
+}
+
+// //TRANSLIT writes what iconv's does: letters the target lacks as their base letters, the
+// punctuation of Vietnamese text in ASCII.
+TEST_F(TextCommandTest, TransliteratesAsIconvDoes) {
+  // The six capitals and Õ that VISCII is not written with, and punctuation it lacks.
+  const std::string text =
+      "\xE1\xBA\xB2\xE1\xBA\xB4\xE1\xBA\xAA\xE1\xBB\xB6\xE1\xBB\xB8\xE1\xBB\xB4\xC3\x95 "
+      "\xE2\x80\x93 \xE2\x80\x94 \xE2\x80\x9C\xE2\x80\x9D \xE2\x80\xA6 \xE2\x82\xAC "
+      "\xC2\xAB\xC2\xBB\n";
+  lorvex::testing::Bytes theirs;
+  if (!lorvex::testing::IconvConvert("ASCII//TRANSLIT", "UTF-8",
+                                     lorvex::testing::Bytes(text.begin(), text.end()), theirs)) {
+    GTEST_SKIP() << "no glibc iconv with //TRANSLIT";
+  }
+  const CliResult ours = Run("text -f utf-8 -t VISCII//TRANSLIT", text);
+  EXPECT_EQ(ours.exitCode, 0) << ours.err;
+  // iconv spells the letters so only in a UTF-8 locale (as the command runs); the
+  // punctuation in any.
+  const std::string iconvOut(theirs.begin(), theirs.end());
+  EXPECT_EQ(ours.out.substr(ours.out.find(' ')), iconvOut.substr(iconvOut.find(' ')));
+  EXPECT_EQ(ours.out, "AAAYYYO - -- \"\" ... EUR <<>>\n");
+  // A character with no transliteration is "?", as iconv writes it; nothing is reported.
+  const CliResult tcvn3 =
+      Run("text -f utf-8 -t TCVN3//TRANSLIT", "\xE1\xBA\xA4\xE1\xBB\xB0 \xCE\xA9");
+  EXPECT_EQ(tcvn3.exitCode, 0);
+  EXPECT_EQ(tcvn3.out, "AU ?");
+  EXPECT_EQ(tcvn3.err, "");
 }
 
 // -f auto reads each input in the charset its text shows; one that shows none is not converted.
