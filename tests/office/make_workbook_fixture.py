@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes tests/office/data/workbook_tcvn3.xlsx from the TCVN3 letter in examples/ (python3-openpyxl).
+"""Writes tests/data/office/legacy_workbook.xlsx from the TCVN3 letter in examples/ (python3-openpyxl).
 
     /usr/bin/python3 tests/office/make_workbook_fixture.py
 
@@ -112,7 +112,7 @@ def main():
             if item.filename == "xl/workbook.xml":
                 target.writestr("xl/sharedStrings.xml", table.encode("utf-8"))
         assert names.index("xl/worksheets/sheet1.xml") < names.index("xl/workbook.xml")
-    path = os.path.join(ROOT, "tests", "office", "data", "workbook_tcvn3.xlsx")
+    path = os.path.join(ROOT, "tests", "data", "office", "legacy_workbook.xlsx")
     with open(path, "wb") as f:
         f.write(out.getvalue())
 

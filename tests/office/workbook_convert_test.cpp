@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <set>
 
 #include "charset/codec_set.h"
 #include "lorvex.h"
 #include "office/font_choice.h"
 #include "office/package_text.h"
+#include "libreoffice_read.h"
 #include "zip_fixture.h"
 
 namespace lorvex {
@@ -22,7 +20,7 @@ using testing::MakeZip;
 using testing::ReadFileBytes;
 using testing::ReadZip;
 
-const char* const kFixture = LORVEX_OFFICE_SCRIPTS_DIR "/data/workbook_tcvn3.xlsx";
+const char* const kFixture = LORVEX_TEST_DATA_DIR "/office/legacy_workbook.xlsx";
 
 std::map<std::string, std::string> Entries(const std::string& package) {
   std::map<std::string, std::string> entries;
@@ -94,22 +92,13 @@ TEST(WorkbookConvertTest, ConvertsTheWorkbookTextByItsFonts) {
 
 // LibreOffice reads the converted workbook and shows the intended Unicode text.
 TEST(WorkbookConvertTest, LibreOfficeReadsTheConvertedText) {
-  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
-  const std::string output = Convert(ReadFileBytes(kFixture), LORVEX_AUTO);
-  char directory[] = "/tmp/lorvex-workbook-XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  const std::string dir = directory;
-  std::ofstream(dir + "/converted.xlsx", std::ios::binary) << output;
-  const std::string command = "cd " + dir + " && HOME=" + dir +
-                              " soffice --headless --norestore --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 "
-                              "converted.xlsx >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::string csv = ReadFileBytes(dir + "/converted.csv");
-  std::system(("rm -rf " + dir).c_str());
+  if (!testing::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
+  const std::string csv = testing::LibreOfficeSave(Convert(ReadFileBytes(kFixture), LORVEX_AUTO), "xlsx",
+                                                   "csv:Text - txt - csv (StarCalc):44,34,76", "csv");
   EXPECT_EQ(csv,
             "\"Kính gửi: Ông Nguyễn Văn An,\",Cà phê sữa đá\n"
             "CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM,\n"
-            "Trân trọng cảm ơn.,Tr©n träng c¶m ¬n.\n"  // the Arial cell as it was
+            "Trân trọng cảm ơn.,Tr\u00a9n tr\u00e4ng c\u00b6m \u00acn.\n"  // the Arial cell as it was
             "Hà Nội café,\n"
             "1234.5,28Hµ Néi\n"
             "Chúng tôi trân trọng mời ông đến dự buổi gặp mặt đầu năm tại Hà Nội.,\n");

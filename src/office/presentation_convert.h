@@ -1,0 +1,27 @@
+// A presentation (.pptx, .pptm, .ppsx, .potx) converted in its package. The font of a run is its
+// own a:rPr a:latin typeface, else the paragraph's, the shape's list style for the paragraph's
+// level, the matching placeholder of the slide's layout and of the layout's master, the master's
+// text styles (title, body or other) and the presentation's default text style; a theme font
+// (+mn-lt, +mj-lt) is the master's theme's minor or major Latin font. Slides, layouts, masters,
+// notes, charts and SmartArt text are converted by their fonts, the legacy fonts renamed wherever
+// a typeface names one (themes included); document properties by the presentation's charset.
+#ifndef LORVEX_OFFICE_PRESENTATION_CONVERT_H_
+#define LORVEX_OFFICE_PRESENTATION_CONVERT_H_
+
+#include <string>
+#include <string_view>
+
+#include "office/workbook_convert.h"
+
+namespace lorvex {
+
+// As ConvertWorkbook; "not a presentation" for a package without ppt/presentation.xml.
+WorkbookOutcome ConvertPresentation(std::string_view package, const WorkbookOptions& options,
+                                    std::string& out, std::string& error);
+
+// The part a relationship of part names: target resolved against the part's folder ("../x").
+std::string RelationshipTarget(std::string_view part, std::string_view target);
+
+}  // namespace lorvex
+
+#endif  // LORVEX_OFFICE_PRESENTATION_CONVERT_H_
