@@ -1,61 +1,45 @@
 #include "office/font_choice.h"
 
-#include "charset/charset_table.h"
-#include "font/font_charset.h"
-#include "font/font_map.h"
+#include "detect/source_check.h"
 #include "lorvex.h"
 
 namespace lorvex {
 
-namespace {
+void FontChoices::Count(std::string_view name, std::string_view utf8) {
+  fonts_.CountText(fonts_.Intern(name), DecodeUtf8(utf8));
+  fonts_.BreakText();
+}
 
-bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+bool FontChoices::Decide(int source, const PackageOptions& options, PackageOutcome& outcome) {
+  const bool decided = fonts_.Decide();
+  decided_ = fonts_.Count();
+  outcome.detection = fonts_.detection();
+  if (!decided) {
+    if (source == LORVEX_AUTO && outcome.detection.verdict == Verdict::Unknown) {
+      outcome.status = PackageStatus::NotRecognised;
+      outcome.result = LORVEX_NOT_RECOGNISED;
+      outcome.reason = "charset not recognised; give --from";
+    } else {
+      outcome.status = PackageStatus::Failed;
+      outcome.result = LORVEX_NO_MEMORY;
+      outcome.reason = "a codec cannot be made";
+    }
+    return false;
+  }
+  if (source != LORVEX_AUTO && !options.force) {
+    outcome.mismatch = CheckSource(outcome.detection, source);
+    if (outcome.mismatch != SourceMismatch::None) {
+      outcome.status = PackageStatus::SourceMismatch;
+      outcome.result = LORVEX_OK;
+      return false;
+    }
   }
   return true;
 }
 
-}  // namespace
-
-FontChoices::FontChoices(int source, int target, bool genericFonts)
-    : source_(source), target_(target), generic_(genericFonts) {}
-
-const FontChoice& FontChoices::Of(std::string_view name) {
-  auto found = cache_.find(name);
-  if (found != cache_.end()) return found->second;
-  FontChoice choice;
-  // Legacy font names are ASCII; any other name is no font of the tables.
-  const int implied = IsAscii(name) ? ImpliedCharset(name.data(), static_cast<int>(name.size()), -1)
-                                    : kNoCharset;
-  const bool legacy = IsFontBoundCharset(implied) || implied == LORVEX_WINCP_1258;
-  if (source_ == LORVEX_AUTO) {
-    if (legacy) choice.charset = implied;
-  } else if (legacy || (implied == kNoCharset && !name.empty())) {
-    choice.charset = source_;
-  }
-  if (choice.charset != kKeepText) {
-    const int tableCharset = legacy ? implied : choice.charset;
-    const FontTable sourceFonts = FontTableFor(tableCharset);
-    const FontTable targetFonts = FontTableFor(target_);
-    int caps = 0;
-    const char* mapped = MapFontName(sourceFonts.rows, sourceFonts.count, targetFonts.rows,
-                                     targetFonts.count, name.data(), static_cast<int>(name.size()),
-                                     caps, generic_ ? 0 : 1);
-    choice.caps = caps == 1;
-    if (mapped != nullptr && std::string_view(mapped) != name && IsAscii(mapped)) choice.rename = mapped;
-  }
-  return cache_.emplace(std::string(name), std::move(choice)).first->second;
-}
-
-void FontChoices::Used(std::string_view name) {
-  const int charset = Of(name).charset;
-  if (charset != kKeepText) usedCharsets_.insert(charset);
-}
-
-int FontChoices::DocumentCharset() const {
-  if (source_ != LORVEX_AUTO) return source_;
-  return usedCharsets_.size() == 1 ? *usedCharsets_.begin() : kKeepText;
+const FontDecision& FontChoices::Of(std::string_view name) {
+  const int id = fonts_.Intern(name);
+  return id < decided_ ? fonts_.Of(id) : keep_;
 }
 
 }  // namespace lorvex

@@ -1,46 +1,37 @@
-// How the text set in each named font of an office package is read, and the name the font takes:
-// a legacy font's text is decoded by its charset (the named source's, or with an automatic source
-// the font's own) and the font renamed by the font rules; a Unicode font's text and name stay.
+// The fonts of a workbook or presentation looked up by name: the text set in each is counted
+// first, then the package's fonts decide (as for every office document) how each font's text is
+// read and what it is renamed to.
 #ifndef LORVEX_OFFICE_FONT_CHOICE_H_
 #define LORVEX_OFFICE_FONT_CHOICE_H_
 
-#include <map>
-#include <set>
-#include <string>
 #include <string_view>
 
+#include "office/office_convert.h"
+#include "office/package_fonts.h"
 #include "office/package_text.h"
 
 namespace lorvex {
 
-struct FontChoice {
-  int charset = kKeepText;  // how its text is decoded
-  bool caps = false;        // a capitals-only font: its letters become capitals
-  std::string rename;       // its new name (UTF-8); empty when it keeps its name
-};
-
 class FontChoices final {
  public:
-  // source: a charset id or LORVEX_AUTO; genericFonts: rename to the target's generic faces.
-  FontChoices(int source, int target, bool genericFonts);
+  explicit FontChoices(PackageFonts& fonts) : fonts_(fonts) {}
 
-  // The choice for a font name (cached; the reference stays valid).
-  const FontChoice& Of(std::string_view name);
-  // Marks the font as one the package's text is set in.
-  void Used(std::string_view name);
+  // Before Decide: the font is named, and text is set in it.
+  void Name(std::string_view name) { fonts_.Intern(name); }
+  void Count(std::string_view name, std::string_view utf8);
 
-  // The charset of text that names no font (sheet names, properties): the named source, or the
-  // one charset of every legacy font text is set in; kKeepText when there is none or several.
-  int DocumentCharset() const;
-  // Whether any text is set in a legacy font.
-  bool AnyLegacy() const { return !usedCharsets_.empty(); }
+  // Decides every font named so far; false with the outcome to give when the package is not to
+  // be converted (charset not recognised, a named source its fonts do not show).
+  bool Decide(int source, const PackageOptions& options, PackageOutcome& outcome);
+
+  // After Decide: the font's decision; a font not named before keeps its text and name.
+  const FontDecision& Of(std::string_view name);
+  int DocumentCharset() const { return fonts_.DocumentCharset(); }
 
  private:
-  int source_;
-  int target_;
-  bool generic_;
-  std::map<std::string, FontChoice, std::less<>> cache_;
-  std::set<int> usedCharsets_;
+  PackageFonts& fonts_;
+  int decided_ = 0;
+  FontDecision keep_{kKeepText, false, {}};
 };
 
 }  // namespace lorvex

@@ -7,6 +7,8 @@
 #include "office/open_document.h"
 #include "office/package_fonts.h"
 #include "office/package_text.h"
+#include "office/presentation_convert.h"
+#include "office/workbook_convert.h"
 #include "office/part_model.h"
 #include "office/word_document.h"
 #include "office/zip_package.h"
@@ -75,6 +77,8 @@ PackageKind DetectPackage(std::string_view bytes) {
   if (!ReadZipPackage(bytes, package, error)) return PackageKind::None;
   if (IsWordPackage(package)) return PackageKind::Word;
   if (IsOpenDocumentTextPackage(package)) return PackageKind::OpenDocument;
+  if (package.Find("xl/workbook.xml") != nullptr) return PackageKind::Workbook;
+  if (package.Find("ppt/presentation.xml") != nullptr) return PackageKind::Presentation;
   return PackageKind::None;
 }
 
@@ -122,6 +126,12 @@ PackageOutcome Prepare(int source, int target, std::string_view input, const Pac
 PackageOutcome ConvertPackage(int source, int target, std::string_view input,
                               const PackageOptions& options, std::string& output) {
   output.clear();
+  // Workbooks and presentations have conversions of their own.
+  if ((source == LORVEX_AUTO || CodecSet::IsCharsetId(source)) && CodecSet::IsCharsetId(target)) {
+    const PackageKind kind = DetectPackage(input);
+    if (kind == PackageKind::Workbook) return ConvertWorkbook(source, target, input, options, &output);
+    if (kind == PackageKind::Presentation) return ConvertPresentation(source, target, input, options, &output);
+  }
   CodecSet codecs;
   PackageFonts fonts(source, target, options.preferExact, codecs);
   OfficeDocument document;
@@ -153,6 +163,14 @@ PackageOutcome ConvertPackage(int source, int target, std::string_view input,
 }
 
 PackageOutcome DetectPackageCharset(std::string_view input) {
+  const PackageKind kind = DetectPackage(input);
+  if (kind == PackageKind::Workbook || kind == PackageKind::Presentation) {
+    PackageOutcome outcome = kind == PackageKind::Workbook
+                                 ? ConvertWorkbook(LORVEX_AUTO, LORVEX_UNICODE, input, {}, nullptr)
+                                 : ConvertPresentation(LORVEX_AUTO, LORVEX_UNICODE, input, {}, nullptr);
+    if (outcome.status == PackageStatus::NotRecognised) outcome.status = PackageStatus::Unchanged;
+    return outcome;
+  }
   CodecSet codecs;
   PackageFonts fonts(LORVEX_AUTO, LORVEX_UNICODE, 1, codecs);
   OfficeDocument document;

@@ -27,6 +27,8 @@ enum class PackageKind {
   Word,          // Office Open XML word processing package
   OpenDocument,  // OpenDocument text package
   FlatOpenDocument,  // OpenDocument text as one XML file (.fodt)
+  Workbook,      // Office Open XML spreadsheet package (.xlsx, .xlsm)
+  Presentation,  // Office Open XML presentation package (.pptx, .pptm, .ppsx, .potx)
 };
 
 // What the bytes are, by their content: a zip package with a Word main part or an OpenDocument

@@ -7,6 +7,7 @@
 #include "charset/codec_set.h"
 #include "lorvex.h"
 #include "office/font_choice.h"
+#include "office/loose_text.h"
 #include "office/package_text.h"
 #include "office/xml_scan.h"
 #include "office/zip_package.h"
@@ -15,31 +16,14 @@ namespace lorvex {
 
 namespace {
 
-std::string_view AttributeOf(const std::vector<XmlAttribute>& attributes, std::string_view local,
-                             const XmlAttribute** found = nullptr) {
-  for (const XmlAttribute& attribute : attributes) {
-    if (LocalName(attribute.name) == local) {
-      if (found != nullptr) *found = &attribute;
-      return attribute.value;
-    }
-  }
-  if (found != nullptr) *found = nullptr;
-  return {};
-}
-
 bool Has(const std::vector<XmlAttribute>& attributes, std::string_view local) {
   const XmlAttribute* found = nullptr;
-  AttributeOf(attributes, local, &found);
+  AttributeValue(attributes, local, &found);
   return found != nullptr;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
-}
-
-bool PartIn(std::string_view name, std::string_view folder) {
-  return StartsWith(name, folder) && name.size() > folder.size() + 4 &&
-         name.substr(name.size() - 4) == ".xml" && name.substr(folder.size()).find('/') == std::string_view::npos;
 }
 
 // A list style's Latin font by level: 0 the default paragraph's, 1-9 the levels'.
@@ -111,11 +95,11 @@ class Relationships final : public XmlHandler {
  public:
   explicit Relationships(std::string_view part) : part_(part) {}
   void StartElement(std::string_view name, const std::vector<XmlAttribute>& attributes, XmlRange) override {
-    if (LocalName(name) != "Relationship" || AttributeOf(attributes, "TargetMode") == "External") return;
-    const std::string_view type = AttributeOf(attributes, "Type");
+    if (LocalName(name) != "Relationship" || AttributeValue(attributes, "TargetMode") == "External") return;
+    const std::string_view type = AttributeValue(attributes, "Type");
     const size_t slash = type.rfind('/');
     found_.push_back({std::string(slash == std::string_view::npos ? type : type.substr(slash + 1)),
-                      RelationshipTarget(part_, AttributeOf(attributes, "Target"))});
+                      RelationshipTarget(part_, AttributeValue(attributes, "Target"))});
   }
   void EndElement(std::string_view, XmlRange) override {}
   void Text(std::string_view, XmlRange) override {}
@@ -138,15 +122,14 @@ class Themes final : public XmlHandler {
     const std::string_view local = LocalName(name);
     if (local == "majorFont" || local == "minorFont") slot_ = local == "majorFont" ? &fonts.major : &fonts.minor;
     const XmlAttribute* attribute = nullptr;
-    const std::string_view typeface = AttributeOf(attributes, "typeface", &attribute);
+    const std::string_view typeface = AttributeValue(attributes, "typeface", &attribute);
     if (attribute == nullptr) return;
     if (local == "latin" && slot_ != nullptr) *slot_ = std::string(typeface);
-    if (splice_ != nullptr && !StartsWith(typeface, "+")) {
-      const FontChoice& choice = fonts_.Of(typeface);
-      if (!choice.rename.empty()) {
-        splice_->Replace({attribute->valueBegin, attribute->valueEnd},
-                         EscapeXmlAttribute(choice.rename, attribute->quote));
-      }
+    if (StartsWith(typeface, "+")) return;
+    if (splice_ == nullptr) {
+      fonts_.Name(typeface);
+    } else {
+      RenameFontAttribute(*splice_, attribute->valueBegin, attribute->valueEnd, attribute->quote, fonts_.Of(typeface));
     }
   }
   void EndElement(std::string_view name, XmlRange) override {
@@ -174,9 +157,9 @@ class SlidePart final : public XmlHandler {
   };
   // Reading the part's own styles into model.
   explicit SlidePart(StyleModel& model) : model_(&model) {}
-  // Converting the part.
-  SlidePart(const Context& context, FontChoices& fonts, PackageText& converter, XmlSplice& splice)
-      : context_(context), fonts_(&fonts), converter_(&converter), splice_(&splice) {}
+  // Converting the part; without a converter, counting its text in its fonts.
+  SlidePart(const Context& context, FontChoices& fonts, PackageText* converter, XmlSplice& splice)
+      : context_(context), fonts_(&fonts), converter_(converter), splice_(&splice) {}
 
   void StartElement(std::string_view name, const std::vector<XmlAttribute>& attributes, XmlRange) override {
     const std::string_view local = LocalName(name);
@@ -186,22 +169,22 @@ class SlidePart final : public XmlHandler {
       isPlaceholder_ = false;
     } else if (local == "ph" && inShape_) {
       isPlaceholder_ = true;
-      if (Has(attributes, "type")) shape_.type = std::string(AttributeOf(attributes, "type"));
+      if (Has(attributes, "type")) shape_.type = std::string(AttributeValue(attributes, "type"));
       shape_.hasIdx = Has(attributes, "idx");
-      shape_.idx = std::string(AttributeOf(attributes, "idx"));
+      shape_.idx = std::string(AttributeValue(attributes, "idx"));
     } else if (IsListStyle(local)) {
       list_ = ListFor(local);
     } else if (list_ != nullptr) {
       const int level = StyleLevel(local);
       if (level >= 0) level_ = level;
-      if (local == "latin" && level_ >= 0) (*list_)[static_cast<size_t>(level_)] = std::string(AttributeOf(attributes, "typeface"));
+      if (local == "latin" && level_ >= 0) (*list_)[static_cast<size_t>(level_)] = std::string(AttributeValue(attributes, "typeface"));
     } else if (local == "p") {
       paragraphLevel_ = 0;
       paragraphFont_.clear();
       pieces_.clear();
       inParagraph_ = true;
     } else if (local == "pPr" && inParagraph_) {
-      const std::string_view lvl = AttributeOf(attributes, "lvl");
+      const std::string_view lvl = AttributeValue(attributes, "lvl");
       if (lvl.size() == 1 && lvl[0] >= '0' && lvl[0] <= '8') paragraphLevel_ = lvl[0] - '0';
       inParagraphProperties_ = true;
     } else if (local == "r" || local == "fld") {
@@ -258,18 +241,17 @@ class SlidePart final : public XmlHandler {
 
   void Typeface(std::string_view local, const std::vector<XmlAttribute>& attributes) {
     const XmlAttribute* attribute = nullptr;
-    const std::string_view typeface = AttributeOf(attributes, "typeface", &attribute);
+    const std::string_view typeface = AttributeValue(attributes, "typeface", &attribute);
     if (attribute == nullptr) return;
     if (local == "latin" && list_ == nullptr) {
       if (inRun_) runFont_ = std::string(typeface);
       else if (inParagraphProperties_) paragraphFont_ = std::string(typeface);
     }
-    if (splice_ != nullptr && !StartsWith(typeface, "+")) {
-      const FontChoice& choice = fonts_->Of(typeface);
-      if (!choice.rename.empty()) {
-        splice_->Replace({attribute->valueBegin, attribute->valueEnd},
-                         EscapeXmlAttribute(choice.rename, attribute->quote));
-      }
+    if (fonts_ == nullptr || StartsWith(typeface, "+")) return;
+    if (converter_ == nullptr) {
+      fonts_->Name(typeface);
+    } else {
+      RenameFontAttribute(*splice_, attribute->valueBegin, attribute->valueEnd, attribute->quote, fonts_->Of(typeface));
     }
   }
 
@@ -305,6 +287,12 @@ class SlidePart final : public XmlHandler {
   void ConvertParagraph() {
     if (splice_ == nullptr || pieces_.empty()) return;
     const std::string inherited = Resolve(Inherited());
+    if (converter_ == nullptr) {
+      for (const Piece& piece : pieces_) {
+        if (!piece.isBreak) fonts_->Count(piece.font.empty() ? inherited : Resolve(piece.font), piece.text);
+      }
+      return;
+    }
     converter_->Begin();
     for (size_t i = 0; i < pieces_.size(); ++i) {
       if (pieces_[i].isBreak) {
@@ -312,8 +300,7 @@ class SlidePart final : public XmlHandler {
         continue;
       }
       const std::string font = pieces_[i].font.empty() ? inherited : Resolve(pieces_[i].font);
-      fonts_->Used(font);
-      const FontChoice& choice = fonts_->Of(font);
+      const FontDecision& choice = fonts_->Of(font);
       converter_->Add(i, pieces_[i].text, choice.charset, choice.caps);
     }
     std::vector<std::string> text;
@@ -345,97 +332,23 @@ class SlidePart final : public XmlHandler {
   std::vector<Piece> pieces_;
 };
 
-// Text that names its font by its runs or not at all: charts (cached strings c:v too) and
-// SmartArt; a run without a typeface is in fallbackFont, or else in the document's charset.
-class LooseRuns final : public XmlHandler {
- public:
-  LooseRuns(FontChoices& fonts, PackageText& converter, std::string fallbackFont, int charset, XmlSplice& splice)
-      : fonts_(fonts), converter_(converter), fallback_(std::move(fallbackFont)), charset_(charset), splice_(splice) {}
-  void StartElement(std::string_view name, const std::vector<XmlAttribute>& attributes, XmlRange) override {
-    const std::string_view local = LocalName(name);
-    if (local == "r") runFont_.clear();
-    if (local == "latin" || local == "ea" || local == "cs") {
-      const XmlAttribute* attribute = nullptr;
-      const std::string_view typeface = AttributeOf(attributes, "typeface", &attribute);
-      if (attribute != nullptr && !StartsWith(typeface, "+")) {
-        if (local == "latin") runFont_ = std::string(typeface);
-        const FontChoice& choice = fonts_.Of(typeface);
-        if (!choice.rename.empty()) {
-          splice_.Replace({attribute->valueBegin, attribute->valueEnd}, EscapeXmlAttribute(choice.rename, attribute->quote));
-        }
-      }
-    }
-    inText_ = local == "t" || (local == "v" && InNamespace(name, "http://schemas.openxmlformats.org/drawingml/2006/chart"));
-  }
-  void EndElement(std::string_view name, XmlRange) override {
-    if (LocalName(name) == "r") runFont_.clear();
-    inText_ = false;
-  }
-  void Text(std::string_view text, XmlRange raw) override {
-    if (!inText_) return;
-    const std::string& font = runFont_.empty() ? fallback_ : runFont_;
-    std::string converted;
-    if (font.empty()) {
-      converted = converter_.ConvertWhole(text, charset_);
-    } else {
-      const FontChoice& choice = fonts_.Of(font);
-      converter_.Begin();
-      converter_.Add(0, text, choice.charset, choice.caps);
-      std::vector<std::string> out;
-      converter_.Convert(out);
-      converted = out.empty() ? std::string() : out[0];
-    }
-    if (converted != text) splice_.Replace(raw, EscapeXmlText(converted));
-  }
-
- private:
-  FontChoices& fonts_;
-  PackageText& converter_;
-  std::string fallback_;
-  int charset_;
-  XmlSplice& splice_;
-  std::string runFont_;
-  bool inText_ = false;
-};
-
-class PropertyText final : public XmlHandler {
- public:
-  PropertyText(PackageText& converter, int charset, XmlSplice& splice)
-      : converter_(converter), charset_(charset), splice_(splice) {}
-  void StartElement(std::string_view name, const std::vector<XmlAttribute>&, XmlRange) override {
-    const std::string_view local = LocalName(name);
-    inText_ = local == "title" || local == "subject" || local == "keywords" || local == "description" ||
-              local == "Company" || local == "category";
-  }
-  void EndElement(std::string_view, XmlRange) override { inText_ = false; }
-  void Text(std::string_view text, XmlRange raw) override {
-    if (!inText_) return;
-    const std::string converted = converter_.ConvertWhole(text, charset_);
-    if (converted != text) splice_.Replace(raw, EscapeXmlText(converted));
-  }
-
- private:
-  PackageText& converter_;
-  int charset_;
-  XmlSplice& splice_;
-  bool inText_ = false;
-};
-
 class PresentationConversion {
  public:
-  PresentationConversion(const WorkbookOptions& options, std::string& error)
-      : fonts_(options.source, options.target, options.genericFonts), converter_(codecs_, options.target), error_(error) {}
+  PresentationConversion(int source, int target, const PackageOptions& options)
+      : source_(source), options_(options), packageFonts_(source, target, options.preferExact, codecs_),
+        fonts_(packageFonts_), converter_(codecs_, target) {}
 
-  WorkbookOutcome Run(std::string_view bytes, std::string& out) {
-    if (!converter_.Ready()) return Fail("the target charset cannot be written");
-    if (!ReadZipPackage(bytes, package_, error_)) return WorkbookOutcome::Failed;
-    if (package_.Find("ppt/presentation.xml") == nullptr) return Fail("not a presentation");
+  PackageOutcome Run(std::string_view bytes, std::string* out) {
+    outcome_.kind = PackageKind::Presentation;
+    if (!converter_.Ready()) return Fail("a codec cannot be made", LORVEX_NO_MEMORY);
+    if (!ReadZipPackage(bytes, package_, outcome_.reason)) return Fail();
+    if (package_.Find("ppt/presentation.xml") == nullptr) return Fail("a zip package that is not a presentation");
 
     // The themes, then the masters' and layouts' styles, and the presentation's default style.
     for (const ZipEntry& entry : package_.entries) {
       if (!PartIn(entry.name, "ppt/theme/")) continue;
       Themes theme(fonts_, nullptr);
-      if (!Scan(entry.name, theme)) return WorkbookOutcome::Failed;
+      if (!Scan(entry.name, theme)) return Fail();
       themes_[entry.name] = theme.fonts;
     }
     for (const char* folder : {"ppt/slideMasters/", "ppt/notesMasters/", "ppt/handoutMasters/", "ppt/slideLayouts/"}) {
@@ -443,81 +356,112 @@ class PresentationConversion {
         if (!PartIn(entry.name, folder)) continue;
         StyleModel& model = models_[entry.name];
         SlidePart part(model);
-        if (!Scan(entry.name, part) || !ReadRelationships(entry.name, model)) return WorkbookOutcome::Failed;
+        if (!Scan(entry.name, part) || !ReadRelationships(entry.name, model)) return Fail();
       }
     }
-    ListStyle defaults = DefaultTextStyle();
+    if (!DefaultTextStyle()) return Fail();
 
+    // The text of every part counted in its fonts, then decided, then converted.
+    std::vector<size_t> textParts;
+    std::vector<size_t> looseParts;
     for (size_t i = 0; i < package_.entries.size(); ++i) {
       const std::string& name = package_.entries[i].name;
-      const bool slides = PartIn(name, "ppt/slides/") || PartIn(name, "ppt/notesSlides/");
-      const bool styles = models_.count(name) != 0;
-      if (!slides && !styles) continue;
-      StyleModel own;
-      if (slides && !ReadRelationships(name, own)) return WorkbookOutcome::Failed;
-      SlidePart::Context context;
-      context.presentation = &defaults;
-      const StyleModel* model = styles ? &models_[name] : &own;
-      const StyleModel* parent = Find(model->parent);
-      if (PartIn(name, "ppt/slideLayouts/")) {
-        context.master = parent;
-      } else if (styles) {
-        context.master = model;
-      } else if (parent != nullptr && PartIn(model->parent, "ppt/slideLayouts/")) {
-        context.layout = parent;
-        context.master = Find(parent->parent);
-      } else {
-        context.master = parent;  // a notes slide's notes master
+      if (PartIn(name, "ppt/slides/") || PartIn(name, "ppt/notesSlides/") || models_.count(name) != 0) {
+        textParts.push_back(i);
+        if (!SlideText(i, nullptr)) return Fail();
+      } else if (PartIn(name, "ppt/charts/") || PartIn(name, "ppt/diagrams/") || name == "ppt/presentation.xml") {
+        looseParts.push_back(i);
+        XmlSplice none;
+        LooseText runs(fonts_, nullptr, LooseFallback(name), kKeepText, nullptr, none);
+        if (!ScanEntry(i, runs)) return Fail();
       }
-      context.theme = ThemeOf(context.master);
-      XmlSplice splice;
-      SlidePart part(context, fonts_, converter_, splice);
-      if (!ScanEntry(i, part)) return WorkbookOutcome::Failed;
-      KeepEntry(i, splice);
+    }
+    if (!fonts_.Decide(source_, options_, outcome_)) return outcome_;
+    outcome_.status = PackageStatus::Unchanged;
+    outcome_.result = LORVEX_OK;
+    if (out == nullptr) return outcome_;
+
+    for (size_t index : textParts) {
+      if (!SlideText(index, &converter_)) return Fail();
     }
     for (size_t i = 0; i < package_.entries.size(); ++i) {
-      const std::string& name = package_.entries[i].name;
-      if (PartIn(name, "ppt/theme/")) {
-        XmlSplice splice;
-        Themes theme(fonts_, &splice);
-        if (!ScanEntry(i, theme)) return WorkbookOutcome::Failed;
-        KeepEntry(i, splice);
-      }
+      if (!PartIn(package_.entries[i].name, "ppt/theme/")) continue;
+      XmlSplice splice;
+      Themes theme(fonts_, &splice);
+      if (!ScanEntry(i, theme)) return Fail();
+      KeepEntry(i, splice);
     }
     const int charset = fonts_.DocumentCharset();
-    const std::string minor = themes_.empty() ? std::string() : themes_.begin()->second.minor;
-    for (size_t i = 0; i < package_.entries.size(); ++i) {
-      const std::string& name = package_.entries[i].name;
-      const bool chart = PartIn(name, "ppt/charts/");
-      if (!chart && !PartIn(name, "ppt/diagrams/")) continue;
+    for (size_t index : looseParts) {
       XmlSplice splice;
-      LooseRuns runs(fonts_, converter_, chart ? std::string() : minor, charset, splice);
-      if (!ScanEntry(i, runs)) return WorkbookOutcome::Failed;
-      KeepEntry(i, splice);
+      const std::string& name = package_.entries[index].name;
+      LooseText runs(fonts_, &converter_, LooseFallback(name), PartIn(name, "ppt/charts/") ? charset : kKeepText,
+                     nullptr, splice);
+      if (!ScanEntry(index, runs)) return Fail();
+      KeepEntry(index, splice);
     }
-    for (const char* name : {"docProps/core.xml", "docProps/app.xml", "ppt/presentation.xml"}) {
+    for (const char* name : {"docProps/core.xml", "docProps/app.xml"}) {
       const int index = package_.IndexOf(name);
       if (index < 0) continue;
       XmlSplice splice;
-      if (std::string_view(name) == "ppt/presentation.xml") {
-        LooseRuns runs(fonts_, converter_, std::string(), kKeepText, splice);  // its fonts' names only
-        if (!ScanEntry(static_cast<size_t>(index), runs)) return WorkbookOutcome::Failed;
-      } else {
-        PropertyText properties(converter_, charset, splice);
-        if (!ScanEntry(static_cast<size_t>(index), properties)) return WorkbookOutcome::Failed;
-      }
+      PropertyText properties(converter_, charset, splice);
+      if (!ScanEntry(static_cast<size_t>(index), properties)) return Fail();
       KeepEntry(static_cast<size_t>(index), splice);
     }
-    if (replacements_.empty()) return WorkbookOutcome::Unchanged;
-    if (!WriteZipPackage(package_, replacements_, out)) return Fail("the package cannot be written");
-    return WorkbookOutcome::Converted;
+    if (replacements_.empty()) {
+      outcome_.reason = "nothing to convert";
+      return outcome_;
+    }
+    if (!WriteZipPackage(package_, replacements_, *out)) {
+      out->clear();
+      return Fail("the converted package cannot be written (over 4 GiB?)", LORVEX_WRITE_FAILED);
+    }
+    outcome_.status = PackageStatus::Converted;
+    return outcome_;
   }
 
  private:
-  WorkbookOutcome Fail(const std::string& reason) {
-    error_ = reason;
-    return WorkbookOutcome::Failed;
+  PackageOutcome Fail(const std::string& reason = std::string(), int result = LORVEX_NOT_RECOGNISED) {
+    if (!reason.empty()) outcome_.reason = reason;
+    outcome_.status = PackageStatus::Failed;
+    outcome_.result = result;
+    return outcome_;
   }
+
+  // SmartArt text without a typeface is in the theme's minor font; a chart's in the document's charset.
+  std::string LooseFallback(const std::string& name) const {
+    if (!PartIn(name, "ppt/diagrams/") || themes_.empty()) return {};
+    return themes_.begin()->second.minor;
+  }
+
+  // A slide, layout, master or notes part read in the styles it inherits: counted, or converted.
+  bool SlideText(size_t index, PackageText* converter) {
+    const std::string& name = package_.entries[index].name;
+    const bool styles = models_.count(name) != 0;
+    StyleModel own;
+    if (!styles && !ReadRelationships(name, own)) return false;
+    SlidePart::Context context;
+    context.presentation = &defaults_;
+    const StyleModel* model = styles ? &models_[name] : &own;
+    const StyleModel* parent = Find(model->parent);
+    if (PartIn(name, "ppt/slideLayouts/")) {
+      context.master = parent;
+    } else if (styles) {
+      context.master = model;
+    } else if (parent != nullptr && PartIn(model->parent, "ppt/slideLayouts/")) {
+      context.layout = parent;
+      context.master = Find(parent->parent);
+    } else {
+      context.master = parent;  // a notes slide's notes master
+    }
+    context.theme = ThemeOf(context.master);
+    XmlSplice splice;
+    SlidePart part(context, fonts_, converter, splice);
+    if (!ScanEntry(index, part)) return false;
+    if (converter != nullptr) KeepEntry(index, splice);
+    return true;
+  }
+
   const StyleModel* Find(const std::string& name) const {
     const auto found = models_.find(name);
     return found == models_.end() ? nullptr : &found->second;
@@ -529,7 +473,7 @@ class PresentationConversion {
     }
     return themes_.empty() ? nullptr : &themes_.begin()->second;
   }
-  ListStyle DefaultTextStyle() {
+  bool DefaultTextStyle() {
     struct Reader final : XmlHandler {
       ListStyle list;
       bool in = false;
@@ -539,15 +483,16 @@ class PresentationConversion {
         if (local == "defaultTextStyle") in = true;
         if (!in) return;
         if (StyleLevel(local) >= 0) level = StyleLevel(local);
-        if (local == "latin" && level >= 0) list[static_cast<size_t>(level)] = std::string(AttributeOf(attributes, "typeface"));
+        if (local == "latin" && level >= 0) list[static_cast<size_t>(level)] = std::string(AttributeValue(attributes, "typeface"));
       }
       void EndElement(std::string_view name, XmlRange) override {
         if (LocalName(name) == "defaultTextStyle") in = false;
       }
       void Text(std::string_view, XmlRange) override {}
     } reader;
-    Scan("ppt/presentation.xml", reader);
-    return reader.list;
+    if (!Scan("ppt/presentation.xml", reader)) return false;
+    defaults_ = reader.list;
+    return true;
   }
   bool ReadRelationships(const std::string& part, StyleModel& model) {
     const size_t slash = part.rfind('/');
@@ -569,8 +514,8 @@ class PresentationConversion {
     if (cachedIndex_ == index) return true;
     cachedIndex_ = SIZE_MAX;
     const ZipEntry& entry = package_.entries[index];
-    if (!InflateEntry(package_, entry, xml_, error_)) {
-      error_ = entry.name + ": " + error_;
+    if (!InflateEntry(package_, entry, xml_, outcome_.reason)) {
+      outcome_.reason = entry.name + ": " + outcome_.reason;
       return false;
     }
     cachedIndex_ = index;
@@ -578,8 +523,8 @@ class PresentationConversion {
   }
   bool ScanEntry(size_t index, XmlHandler& handler) {
     if (!Load(index)) return false;
-    if (!ScanXml(xml_, handler, error_)) {
-      error_ = package_.entries[index].name + ": " + error_;
+    if (!ScanXml(xml_, handler, outcome_.reason)) {
+      outcome_.reason = package_.entries[index].name + ": " + outcome_.reason;
       return false;
     }
     return true;
@@ -590,10 +535,14 @@ class PresentationConversion {
     if (edited != xml_) replacements_.push_back({index, std::move(edited)});
   }
 
+  int source_;
+  PackageOptions options_;
   CodecSet codecs_;
+  PackageFonts packageFonts_;
   FontChoices fonts_;
   PackageText converter_;
-  std::string& error_;
+  PackageOutcome outcome_;
+  ListStyle defaults_;
   ZipPackage package_;
   std::string xml_;
   size_t cachedIndex_ = SIZE_MAX;
@@ -633,10 +582,11 @@ std::string RelationshipTarget(std::string_view part, std::string_view target) {
   return out;
 }
 
-WorkbookOutcome ConvertPresentation(std::string_view package, const WorkbookOptions& options, std::string& out,
-                                    std::string& error) {
-  PresentationConversion conversion(options, error);
-  return conversion.Run(package, out);
+PackageOutcome ConvertPresentation(int source, int target, std::string_view input, const PackageOptions& options,
+                                   std::string* output) {
+  if (output != nullptr) output->clear();
+  PresentationConversion conversion(source, target, options);
+  return conversion.Run(input, output);
 }
 
 }  // namespace lorvex

@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "office/workbook_convert.h"
+#include "office/office_convert.h"
 
 namespace lorvex {
 
-// As ConvertWorkbook; "not a presentation" for a package without ppt/presentation.xml.
-WorkbookOutcome ConvertPresentation(std::string_view package, const WorkbookOptions& options,
-                                    std::string& out, std::string& error);
+// As ConvertPackage; with a null output only reads and decides, as a detection does.
+PackageOutcome ConvertPresentation(int source, int target, std::string_view input, const PackageOptions& options,
+                                   std::string* output);
 
 // The part a relationship of part names: target resolved against the part's folder ("../x").
 std::string RelationshipTarget(std::string_view part, std::string_view target);

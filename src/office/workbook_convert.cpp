@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "charset/codec_set.h"
+#include "lorvex.h"
 #include "office/font_choice.h"
+#include "office/loose_text.h"
 #include "office/package_text.h"
 #include "office/xml_scan.h"
 #include "office/zip_package.h"
@@ -13,30 +15,12 @@ namespace lorvex {
 
 namespace {
 
-std::string_view AttributeValue(const std::vector<XmlAttribute>& attributes, std::string_view local,
-                                const XmlAttribute** found = nullptr) {
-  for (const XmlAttribute& attribute : attributes) {
-    if (LocalName(attribute.name) == local) {
-      if (found != nullptr) *found = &attribute;
-      return attribute.value;
-    }
-  }
-  if (found != nullptr) *found = nullptr;
-  return {};
-}
-
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-// A part directly inside folder ("xl/worksheets/"), named *.xml.
-bool PartIn(std::string_view name, std::string_view folder) {
-  return StartsWith(name, folder) && EndsWith(name, ".xml") &&
-         name.substr(folder.size()).find('/') == std::string_view::npos;
 }
 
 // An attribute kept past its element's reading (the reader's values do not outlive it).
@@ -51,15 +35,9 @@ KeptAttribute Keep(const XmlAttribute& attribute) {
   return {attribute.valueBegin, attribute.valueEnd, attribute.quote, std::string(attribute.value)};
 }
 
-void RenameAttribute(XmlSplice& splice, const KeptAttribute& attribute, const FontChoice& choice,
+void RenameAttribute(XmlSplice& splice, const KeptAttribute& attribute, const FontDecision& choice,
                      size_t offset = 0) {
-  if (choice.rename.empty()) return;
-  splice.Replace({attribute.begin - offset, attribute.end - offset},
-                 EscapeXmlAttribute(choice.rename, attribute.quote));
-}
-
-void RenameAttribute(XmlSplice& splice, const XmlAttribute& attribute, const FontChoice& choice) {
-  RenameAttribute(splice, Keep(attribute), choice);
+  RenameFontAttribute(splice, attribute.begin - offset, attribute.end - offset, attribute.quote, choice);
 }
 
 // The text runs of a string item (<si>, <is>, a comment's <text>): each <t> in the font of its
@@ -101,13 +79,19 @@ class RichText final {
   }
 
   const std::vector<Piece>& Pieces() const { return pieces_; }
+  // Counts the item's text set in itemFont for runs that name none, and names its fonts.
+  void Count(std::string_view itemFont, FontChoices& fonts) const {
+    for (const Piece& piece : pieces_) fonts.Count(piece.font.empty() ? itemFont : piece.font, piece.text);
+    for (const KeptAttribute& attribute : fonts_) fonts.Name(attribute.value);
+  }
+
   // The item converted with itemFont for runs that name none: its splices into splice, at
   // places offset bytes before the part's.
   void Convert(std::string_view itemFont, FontChoices& fonts, PackageText& converter,
                XmlSplice& splice, size_t offset = 0) const {
     converter.Begin();
     for (size_t i = 0; i < pieces_.size(); ++i) {
-      const FontChoice& choice = fonts.Of(pieces_[i].font.empty() ? itemFont : pieces_[i].font);
+      const FontDecision& choice = fonts.Of(pieces_[i].font.empty() ? itemFont : pieces_[i].font);
       converter.Add(i, pieces_[i].text, choice.charset, choice.caps);
     }
     std::vector<std::string> text;
@@ -147,6 +131,7 @@ class Styles final : public XmlHandler {
       if (attribute != nullptr) {
         if (inFonts_ && !names_.empty()) names_.back() = std::string(value);
         renames_.push_back(Keep(*attribute));
+        fonts_.Name(value);
       }
     }
     if (local == "xf" && inCellXfs_) {
@@ -238,7 +223,7 @@ class Sheet final : public XmlHandler {
     } else if (local == "is") {
       inInline_ = false;
       if (splice_ == nullptr) {
-        for (const RichText::Piece& piece : rich_.Pieces()) fonts_.Used(piece.font.empty() ? *cellFont_ : piece.font);
+        rich_.Count(*cellFont_, fonts_);
       } else {
         rich_.Convert(*cellFont_, fonts_, *converter_, *splice_);
       }
@@ -278,16 +263,8 @@ class Sheet final : public XmlHandler {
   }
   void HeaderFooter(std::string_view text, XmlRange raw) {
     const std::string& font = styles_.FontOf(0);
-    if (splice_ == nullptr) {
-      // Only the fonts the codes name; the default font's text is marked used by the cells.
-      for (size_t at = text.find("&\""); at != std::string_view::npos; at = text.find("&\"", at + 2)) {
-        const size_t end = text.find_first_of(",\"", at + 2);
-        if (end != std::string_view::npos) fonts_.Used(text.substr(at + 2, end - at - 2));
-      }
-      return;
-    }
-    const std::string converted = ConvertHeaderFooter(text, font, fonts_, *converter_);
-    if (converted != text) splice_->Replace(raw, EscapeXmlText(converted));
+    const std::string converted = ConvertHeaderFooter(text, font, fonts_, splice_ == nullptr ? nullptr : converter_);
+    if (splice_ != nullptr && converted != text) splice_->Replace(raw, EscapeXmlText(converted));
   }
 
   const Styles& styles_;
@@ -357,71 +334,6 @@ class SharedStrings final : public XmlHandler {
   bool inItem_ = false;
 };
 
-// A part's text runs that name no font but by their runs (comments, charts, drawings): <t>/<a:t>
-// in the font of the run's rFont or a:latin typeface, else in the workbook's charset; charts'
-// cached strings <c:v> in the workbook's charset; formulas' sheet references renamed.
-class LooseText final : public XmlHandler {
- public:
-  LooseText(FontChoices& fonts, PackageText& converter, int documentCharset,
-            const std::map<std::string, std::string>& sheetNames, XmlSplice& splice)
-      : fonts_(fonts), converter_(converter), charset_(documentCharset), sheetNames_(sheetNames),
-        splice_(splice) {}
-
-  void StartElement(std::string_view name, const std::vector<XmlAttribute>& attributes,
-                    XmlRange) override {
-    const std::string_view local = LocalName(name);
-    if (local == "r") runFont_.clear();
-    if (local == "rFont" || local == "latin" || local == "ea" || local == "cs") {
-      const XmlAttribute* attribute = nullptr;
-      const std::string_view font = AttributeValue(attributes, local == "rFont" ? "val" : "typeface", &attribute);
-      if (attribute != nullptr) {
-        if (local != "ea" && local != "cs") runFont_ = std::string(font);
-        RenameAttribute(splice_, *attribute, fonts_.Of(font));
-      }
-    }
-    if (local == "rPh") ++phonetic_;
-    textElement_ = (local == "t" && phonetic_ == 0) || local == "v";
-    formula_ = local == "f";
-  }
-  void EndElement(std::string_view name, XmlRange) override {
-    const std::string_view local = LocalName(name);
-    if (local == "rPh" && phonetic_ > 0) --phonetic_;
-    if (local == "r") runFont_.clear();
-    textElement_ = formula_ = false;
-  }
-  void Text(std::string_view text, XmlRange raw) override {
-    std::string converted;
-    if (formula_) {
-      converted = RenameSheetReferences(text, sheetNames_);
-    } else if (textElement_) {
-      if (runFont_.empty()) {
-        converted = converter_.ConvertWhole(text, charset_);
-      } else {
-        const FontChoice& choice = fonts_.Of(runFont_);
-        converter_.Begin();
-        converter_.Add(0, text, choice.charset, choice.caps);
-        std::vector<std::string> out;
-        converter_.Convert(out);
-        converted = out.empty() ? std::string() : out[0];
-      }
-    } else {
-      return;
-    }
-    if (converted != text) splice_.Replace(raw, EscapeXmlText(converted));
-  }
-
- private:
-  FontChoices& fonts_;
-  PackageText& converter_;
-  int charset_;
-  const std::map<std::string, std::string>& sheetNames_;
-  XmlSplice& splice_;
-  std::string runFont_;
-  int phonetic_ = 0;
-  bool textElement_ = false;
-  bool formula_ = false;
-};
-
 // xl/workbook.xml: sheet names and defined-name comments in the workbook's charset, and the
 // sheet references of defined names.
 class WorkbookPart final : public XmlHandler {
@@ -465,116 +377,112 @@ class WorkbookPart final : public XmlHandler {
   bool inDefinedName_ = false;
 };
 
-// docProps/core.xml and app.xml: the properties people type, in the workbook's charset.
-class Properties final : public XmlHandler {
- public:
-  Properties(PackageText& converter, int charset, XmlSplice& splice)
-      : converter_(converter), charset_(charset), splice_(splice) {}
-  void StartElement(std::string_view name, const std::vector<XmlAttribute>&, XmlRange) override {
-    const std::string_view local = LocalName(name);
-    inText_ = local == "title" || local == "subject" || local == "keywords" || local == "description" ||
-              local == "Company" || local == "category";
-  }
-  void EndElement(std::string_view, XmlRange) override { inText_ = false; }
-  void Text(std::string_view text, XmlRange raw) override {
-    if (!inText_) return;
-    const std::string converted = converter_.ConvertWhole(text, charset_);
-    if (converted != text) splice_.Replace(raw, EscapeXmlText(converted));
-  }
-
- private:
-  PackageText& converter_;
-  int charset_;
-  XmlSplice& splice_;
-  bool inText_ = false;
-};
-
 class WorkbookConversion {
  public:
-  WorkbookConversion(const WorkbookOptions& options, std::string& error)
-      : fonts_(options.source, options.target, options.genericFonts),
-        converter_(codecs_, options.target),
-        error_(error) {}
+  WorkbookConversion(int source, int target, const PackageOptions& options)
+      : source_(source), options_(options), packageFonts_(source, target, options.preferExact, codecs_),
+        fonts_(packageFonts_), converter_(codecs_, target) {}
 
-  WorkbookOutcome Run(std::string_view bytes, std::string& out) {
-    if (!converter_.Ready()) return Fail("the target charset cannot be written");
-    if (!ReadZipPackage(bytes, package_, error_)) return WorkbookOutcome::Failed;
-    if (package_.Find("xl/workbook.xml") == nullptr) return Fail("not a workbook");
+  // Reads and decides; converts too when out is given.
+  PackageOutcome Run(std::string_view bytes, std::string* out) {
+    outcome_.kind = PackageKind::Workbook;
+    if (!converter_.Ready()) return Fail("a codec cannot be made", LORVEX_NO_MEMORY);
+    if (!ReadZipPackage(bytes, package_, outcome_.reason)) return Fail();
+    if (package_.Find("xl/workbook.xml") == nullptr) return Fail("a zip package that is not a workbook");
 
     XmlSplice stylesSplice;
     Styles styles(fonts_, stylesSplice);
-    if (!Scan("xl/styles.xml", styles, /*required=*/false)) return WorkbookOutcome::Failed;
+    if (!Scan("xl/styles.xml", styles, /*required=*/false)) return Fail();
 
-    // The fonts each shared string is used in, and the fonts text is set in.
+    // The fonts each shared string is used in, and the text set in each font.
     StringUses uses;
     std::vector<size_t> sheets;
     for (size_t i = 0; i < package_.entries.size(); ++i) {
       if (!PartIn(package_.entries[i].name, "xl/worksheets/")) continue;
       sheets.push_back(i);
       Sheet sheet(styles, fonts_, uses);
-      if (!ScanEntry(i, sheet)) return WorkbookOutcome::Failed;
+      if (!ScanEntry(i, sheet)) return Fail();
     }
     SharedStrings strings;
-    if (!Scan("xl/sharedStrings.xml", strings, false)) return WorkbookOutcome::Failed;
+    if (!Scan("xl/sharedStrings.xml", strings, false)) return Fail();
     std::vector<SharedStrings::Item>& items = strings.Items();
     for (size_t i = 0; i < items.size() && i < uses.size(); ++i) {
-      for (const std::string& font : uses[i]) {
-        for (const RichText::Piece& piece : items[i].rich.Pieces()) fonts_.Used(piece.font.empty() ? font : piece.font);
-      }
+      for (const std::string& font : uses[i]) items[i].rich.Count(font, fonts_);
     }
+    std::vector<size_t> looseParts;
+    for (size_t i = 0; i < package_.entries.size(); ++i) {
+      const std::string& name = package_.entries[i].name;
+      const bool comments = StartsWith(name, "xl/comments") && EndsWith(name, ".xml");
+      if (!comments && !PartIn(name, "xl/charts/") && !PartIn(name, "xl/drawings/")) continue;
+      looseParts.push_back(i);
+      XmlSplice none;
+      LooseText text(fonts_, nullptr, std::string(), kKeepText, nullptr, none);
+      if (!ScanEntry(i, text)) return Fail();
+    }
+    if (!fonts_.Decide(source_, options_, outcome_)) return outcome_;
+    outcome_.status = PackageStatus::Unchanged;
+    outcome_.result = LORVEX_OK;
+    if (out == nullptr) return outcome_;
     const int charset = fonts_.DocumentCharset();
 
     XmlSplice workbookSplice;
     WorkbookPart workbook(converter_, charset, workbookSplice);
-    if (!Scan("xl/workbook.xml", workbook, true)) return WorkbookOutcome::Failed;
+    if (!Scan("xl/workbook.xml", workbook, true)) return Fail();
     const std::map<std::string, std::string> sheetNames = workbook.Renamed();
     workbook.Edit(&sheetNames);
-    if (!Scan("xl/workbook.xml", workbook, true)) return WorkbookOutcome::Failed;
+    if (!Scan("xl/workbook.xml", workbook, true)) return Fail();
     Keep("xl/workbook.xml", workbookSplice);
 
     styles.Rename();
     Keep("xl/styles.xml", stylesSplice);
 
     std::map<std::pair<size_t, std::string>, size_t> remap;
-    if (!ConvertSharedStrings(strings, uses, remap)) return WorkbookOutcome::Failed;
+    if (!ConvertSharedStrings(strings, uses, remap)) return Fail();
 
     for (size_t index : sheets) {
       XmlSplice splice;
       Sheet sheet(styles, fonts_, uses);
       sheet.ConvertWith(&remap, &sheetNames, &converter_, &splice);
-      if (!ScanEntry(index, sheet)) return WorkbookOutcome::Failed;
+      if (!ScanEntry(index, sheet)) return Fail();
       KeepEntry(index, splice);
     }
-    for (size_t i = 0; i < package_.entries.size(); ++i) {
-      const std::string& name = package_.entries[i].name;
-      const bool comments = StartsWith(name, "xl/comments") && EndsWith(name, ".xml");
-      if (!comments && !PartIn(name, "xl/charts/") && !PartIn(name, "xl/drawings/")) continue;
+    for (size_t index : looseParts) {
       XmlSplice splice;
-      LooseText text(fonts_, converter_, charset, sheetNames, splice);
-      if (!ScanEntry(i, text)) return WorkbookOutcome::Failed;
-      KeepEntry(i, splice);
+      LooseText text(fonts_, &converter_, std::string(), charset, &sheetNames, splice);
+      if (!ScanEntry(index, text)) return Fail();
+      KeepEntry(index, splice);
     }
     for (const char* name : {"docProps/core.xml", "docProps/app.xml"}) {
       XmlSplice splice;
-      Properties properties(converter_, charset, splice);
-      if (!Scan(name, properties, false)) return WorkbookOutcome::Failed;
+      PropertyText properties(converter_, charset, splice);
+      if (!Scan(name, properties, false)) return Fail();
       Keep(name, splice);
     }
-    if (replacements_.empty()) return WorkbookOutcome::Unchanged;
-    if (!WriteZipPackage(package_, replacements_, out)) return Fail("the package cannot be written");
-    return WorkbookOutcome::Converted;
+    if (replacements_.empty()) {
+      outcome_.reason = "nothing to convert";
+      return outcome_;
+    }
+    if (!WriteZipPackage(package_, replacements_, *out)) {
+      out->clear();
+      return Fail("the converted package cannot be written (over 4 GiB?)", LORVEX_WRITE_FAILED);
+    }
+    outcome_.status = PackageStatus::Converted;
+    return outcome_;
   }
 
  private:
-  WorkbookOutcome Fail(const std::string& reason) {
-    error_ = reason;
-    return WorkbookOutcome::Failed;
+  // A failure with the reason already given (by the zip or XML layer), or with this one.
+  PackageOutcome Fail(const std::string& reason = std::string(), int result = LORVEX_NOT_RECOGNISED) {
+    if (!reason.empty()) outcome_.reason = reason;
+    outcome_.status = PackageStatus::Failed;
+    outcome_.result = result;
+    return outcome_;
   }
 
   bool Scan(const char* name, XmlHandler& handler, bool required) {
     const int index = package_.IndexOf(name);
     if (index < 0) {
-      if (required) error_ = std::string(name) + ": missing";
+      if (required) outcome_.reason = std::string(name) + ": missing";
       return !required;
     }
     return ScanEntry(static_cast<size_t>(index), handler);
@@ -584,8 +492,8 @@ class WorkbookConversion {
     if (cachedIndex_ == index) return true;
     cachedIndex_ = SIZE_MAX;
     const ZipEntry& entry = package_.entries[index];
-    if (!InflateEntry(package_, entry, xml_, error_)) {
-      error_ = entry.name + ": " + error_;
+    if (!InflateEntry(package_, entry, xml_, outcome_.reason)) {
+      outcome_.reason = entry.name + ": " + outcome_.reason;
       return false;
     }
     cachedIndex_ = index;
@@ -594,8 +502,8 @@ class WorkbookConversion {
   bool ScanEntry(size_t index, XmlHandler& handler) {
     const ZipEntry& entry = package_.entries[index];
     if (!Load(index)) return false;
-    if (!ScanXml(xml_, handler, error_)) {
-      error_ = entry.name + ": " + error_;
+    if (!ScanXml(xml_, handler, outcome_.reason)) {
+      outcome_.reason = entry.name + ": " + outcome_.reason;
       return false;
     }
     return true;
@@ -670,10 +578,13 @@ class WorkbookConversion {
     return true;
   }
 
+  int source_;
+  PackageOptions options_;
   CodecSet codecs_;
+  PackageFonts packageFonts_;
   FontChoices fonts_;
   PackageText converter_;
-  std::string& error_;
+  PackageOutcome outcome_;
   ZipPackage package_;
   std::string xml_;
   size_t cachedIndex_ = SIZE_MAX;
@@ -750,18 +661,18 @@ std::string RenameSheetReferences(std::string_view formula,
 }
 
 std::string ConvertHeaderFooter(std::string_view text, std::string_view fallbackFont,
-                                FontChoices& fonts, PackageText& converter) {
+                                FontChoices& fonts, PackageText* converter) {
   std::string out;
   std::string font(fallbackFont);
   std::string stretch;
   auto flush = [&] {
     if (stretch.empty()) return;
-    const FontChoice& choice = fonts.Of(font);
-    converter.Begin();
-    converter.Add(0, stretch, choice.charset, choice.caps);
-    std::vector<std::string> converted;
-    converter.Convert(converted);
-    out += converted.empty() ? std::string() : converted[0];
+    if (converter == nullptr) {
+      fonts.Count(font, stretch);
+      out += stretch;
+    } else {
+      out += ConvertInFont(*converter, stretch, fonts.Of(font));
+    }
     stretch.clear();
   };
   size_t i = 0;
@@ -781,9 +692,14 @@ std::string ConvertHeaderFooter(std::string_view text, std::string_view fallback
       const std::string_view spec = text.substr(i + 2, close - i - 2);
       const size_t comma = spec.find(',');
       font = std::string(spec.substr(0, comma));
-      const FontChoice& choice = fonts.Of(font);
+      std::string name = font;
+      if (converter == nullptr) {
+        fonts.Name(font);
+      } else if (!fonts.Of(font).newName.empty()) {
+        name = fonts.Of(font).newName;
+      }
       out += "&\"";
-      out += choice.rename.empty() ? font : choice.rename;
+      out += name;
       if (comma != std::string_view::npos) out.append(spec.substr(comma));
       out += '"';
       i = close + 1;
@@ -809,10 +725,11 @@ std::string ConvertHeaderFooter(std::string_view text, std::string_view fallback
   return out;
 }
 
-WorkbookOutcome ConvertWorkbook(std::string_view package, const WorkbookOptions& options,
-                               std::string& out, std::string& error) {
-  WorkbookConversion conversion(options, error);
-  return conversion.Run(package, out);
+PackageOutcome ConvertWorkbook(int source, int target, std::string_view input, const PackageOptions& options,
+                               std::string* output) {
+  if (output != nullptr) output->clear();
+  WorkbookConversion conversion(source, target, options);
+  return conversion.Run(input, output);
 }
 
 }  // namespace lorvex

@@ -10,20 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "office/office_convert.h"
+
 namespace lorvex {
 
-struct WorkbookOptions {
-  int source;  // a charset id, or LORVEX_AUTO: each legacy font's text by the font's own charset
-  int target;
-  bool genericFonts = false;
-};
-
-enum class WorkbookOutcome { Converted, Unchanged, Failed };
-
-// out receives the converted package when the outcome is Converted; error the reason of a failure
-// ("not a workbook", the zip layer's or the XML reader's reason, prefixed by the part's name).
-WorkbookOutcome ConvertWorkbook(std::string_view package, const WorkbookOptions& options,
-                               std::string& out, std::string& error);
+// As ConvertPackage (status, reason, detection); with a null output only reads and decides, as a
+// detection does.
+PackageOutcome ConvertWorkbook(int source, int target, std::string_view input, const PackageOptions& options,
+                               std::string* output);
 
 // The formula with every reference to a renamed sheet ('Old name'!A1, Old!A1) naming the sheet's
 // new name, quoted; string literals are left alone.
@@ -31,11 +25,12 @@ std::string RenameSheetReferences(std::string_view formula,
                                   const std::map<std::string, std::string>& renamed);
 
 // A header or footer text (with its &"Font,Style" codes) converted: each stretch by the font the
-// codes last named (fallbackFont before any), the font names renamed.
+// codes last named (fallbackFont before any), the font names renamed. Without a converter, the
+// stretches are counted in their fonts and the text comes back as it was.
 class FontChoices;
 class PackageText;
 std::string ConvertHeaderFooter(std::string_view text, std::string_view fallbackFont,
-                                FontChoices& fonts, PackageText& converter);
+                                FontChoices& fonts, PackageText* converter);
 
 }  // namespace lorvex
 

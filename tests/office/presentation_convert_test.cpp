@@ -1,5 +1,7 @@
 #include "office/presentation_convert.h"
 
+#include "office/office_convert.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -81,9 +83,9 @@ std::vector<FixtureEntry> Presentation() {
 TEST(PresentationConvertTest, RunsTakeTheFontsTheyInherit) {
   const std::vector<FixtureEntry> entries = Presentation();
   std::string out;
-  std::string error;
-  ASSERT_EQ(ConvertPresentation(MakeZip(entries), {LORVEX_AUTO, LORVEX_UNICODE}, out, error), WorkbookOutcome::Converted)
-      << error;
+  const PackageOutcome outcome = ConvertPackage(LORVEX_AUTO, LORVEX_UNICODE, MakeZip(entries), {}, out);
+  ASSERT_EQ(outcome.status, PackageStatus::Converted) << outcome.reason;
+  EXPECT_EQ(outcome.kind, PackageKind::Presentation);
   std::map<std::string, std::string> parts;
   const auto read = ReadZip(out);
   ASSERT_EQ(read.size(), entries.size());
@@ -100,12 +102,12 @@ TEST(PresentationConvertTest, RunsTakeTheFontsTheyInherit) {
   EXPECT_NE(slide.find("<a:t>Hà Nội</a:t></a:r><a:br/>"), std::string::npos);     // a text box: theme minor
   EXPECT_EQ(parts["ppt/theme/theme1.xml"].find(".VnTime"), std::string::npos);
   EXPECT_NE(parts["ppt/slideLayouts/slideLayout1.xml"].find("typeface=\"Times New Roman\""), std::string::npos);
-  // Two legacy charsets: the title, which names no font, is left as it is.
-  EXPECT_EQ(parts["docProps/core.xml"], entries.back().data);
+  // Two legacy charsets: the title, which names no font, is read in the one with the most text.
+  EXPECT_NE(parts["docProps/core.xml"].find("<dc:title>Hà Nội</dc:title>"), std::string::npos);
   EXPECT_EQ(parts["ppt/slideMasters/slideMaster1.xml"], entries[6].data);
 
   std::string again;
-  EXPECT_EQ(ConvertPresentation(out, {LORVEX_AUTO, LORVEX_UNICODE}, again, error), WorkbookOutcome::Unchanged);
+  EXPECT_EQ(ConvertPackage(LORVEX_AUTO, LORVEX_UNICODE, out, {}, again).status, PackageStatus::Unchanged);
 }
 
 // A deck LibreOffice saved, converted and read back by LibreOffice: the intended Unicode text in
@@ -113,8 +115,8 @@ TEST(PresentationConvertTest, RunsTakeTheFontsTheyInherit) {
 TEST(PresentationConvertTest, LibreOfficeReadsTheConvertedDeck) {
   const std::string input = testing::ReadFileBytes(LORVEX_TEST_DATA_DIR "/office/legacy_deck.pptx");
   std::string out;
-  std::string error;
-  ASSERT_EQ(ConvertPresentation(input, {LORVEX_TCVN3, LORVEX_UNICODE}, out, error), WorkbookOutcome::Converted) << error;
+  const PackageOutcome outcome = ConvertPackage(LORVEX_TCVN3, LORVEX_UNICODE, input, {}, out);
+  ASSERT_EQ(outcome.status, PackageStatus::Converted) << outcome.reason;
   const auto before = ReadZip(input);
   const auto after = ReadZip(out);
   ASSERT_EQ(after.size(), before.size());
@@ -143,17 +145,14 @@ TEST(PresentationConvertTest, ResolvesRelationshipTargets) {
   EXPECT_EQ(RelationshipTarget("ppt/slides/slide1.xml", "./../../../x.xml"), "x.xml");
 }
 
-TEST(PresentationConvertTest, ReportsWhatIsNoPresentation) {
-  std::string out;
-  std::string error;
-  EXPECT_EQ(ConvertPresentation(MakeZip({{"xl/workbook.xml", "<workbook/>"}}), {LORVEX_AUTO, LORVEX_UNICODE}, out,
-                                error),
-            WorkbookOutcome::Failed);
-  EXPECT_EQ(error, "not a presentation");
+TEST(PresentationConvertTest, ReportsMalformedParts) {
   std::vector<FixtureEntry> broken = Presentation();
   broken[2].data = "<p:sld><a:t>";
-  EXPECT_EQ(ConvertPresentation(MakeZip(broken), {LORVEX_AUTO, LORVEX_UNICODE}, out, error), WorkbookOutcome::Failed);
-  EXPECT_EQ(error.rfind("ppt/slides/slide1.xml: line 1", 0), 0u) << error;
+  std::string out;
+  const PackageOutcome outcome = ConvertPackage(LORVEX_AUTO, LORVEX_UNICODE, MakeZip(broken), {}, out);
+  EXPECT_EQ(outcome.status, PackageStatus::Failed);
+  EXPECT_EQ(outcome.reason.rfind("ppt/slides/slide1.xml: line 1", 0), 0u) << outcome.reason;
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "office/workbook_convert.h"
 
+#include "office/office_convert.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +10,7 @@
 #include "charset/codec_set.h"
 #include "lorvex.h"
 #include "office/font_choice.h"
+#include "office/package_fonts.h"
 #include "office/package_text.h"
 #include "libreoffice_read.h"
 #include "zip_fixture.h"
@@ -30,10 +33,11 @@ std::map<std::string, std::string> Entries(const std::string& package) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string Convert(const std::string& input, int source, WorkbookOutcome expected = WorkbookOutcome::Converted) {
+std::string Convert(const std::string& input, int source, PackageStatus expected = PackageStatus::Converted) {
   std::string out;
-  std::string error;
-  EXPECT_EQ(ConvertWorkbook(input, {source, LORVEX_UNICODE}, out, error), expected) << error;
+  const PackageOutcome outcome = ConvertPackage(source, LORVEX_UNICODE, input, {}, out);
+  EXPECT_EQ(outcome.status, expected) << outcome.reason;
+  EXPECT_EQ(outcome.kind, PackageKind::Workbook);
   return out;
 }
 
@@ -85,8 +89,9 @@ TEST(WorkbookConvertTest, ConvertsTheWorkbookTextByItsFonts) {
     EXPECT_TRUE(Contains(parts["xl/comments/comment1.xml"], "<t>Chúng tôi trân trọng mời ông"));
     EXPECT_TRUE(Contains(parts["docProps/core.xml"], "<dc:title xmlns:dc=\"http://purl.org/dc/elements/1.1/\">Kính gửi"));
 
-    // Converted once: an automatic second conversion finds no legacy font.
-    Convert(output, LORVEX_AUTO, WorkbookOutcome::Unchanged);
+    // Converted once: a second conversion finds nothing to convert, and a named one says why.
+    Convert(output, LORVEX_AUTO, PackageStatus::Unchanged);
+    Convert(output, LORVEX_TCVN3, PackageStatus::SourceMismatch);
   }
 }
 
@@ -123,7 +128,12 @@ TEST(WorkbookConvertTest, HeaderFooterStretchesTakeTheFontTheCodesName) {
   CodecSet codecs;
   PackageText converter(codecs, LORVEX_UNICODE);
   ASSERT_TRUE(converter.Ready());
-  FontChoices fonts(LORVEX_AUTO, LORVEX_UNICODE, false);
+  PackageFonts packageFonts(LORVEX_AUTO, LORVEX_UNICODE, 1, codecs);
+  for (const char* name : {".VnTime", ".VnTimeH", "Arial", "Calibri", "-"}) packageFonts.Intern(name);
+  packageFonts.CountText(0, U"H\u00b5 N\u00e9i");
+  FontChoices fonts(packageFonts);
+  PackageOutcome outcome;
+  ASSERT_TRUE(fonts.Decide(LORVEX_AUTO, {}, outcome));
   const struct {
     const char* text;
     const char* expected;
@@ -132,29 +142,46 @@ TEST(WorkbookConvertTest, HeaderFooterStretchesTakeTheFontTheCodesName) {
       {"&C&12&K00FF00&\".VnTimeH,Bold\"h\u00b5", "&C&12&K00FF00&\"Times New Roman,Bold\"HÀ"},
       {"&\"Arial,Italic\"H\u00b5&\"-,Regular\"x", "&\"Arial,Italic\"H\u00b5&\"-,Regular\"x"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ConvertHeaderFooter(c.text, "Calibri", fonts, converter), c.expected);
+  for (const auto& c : cases) EXPECT_EQ(ConvertHeaderFooter(c.text, "Calibri", fonts, &converter), c.expected);
 }
 
-TEST(WorkbookConvertTest, ReportsWhatIsNoWorkbook) {
+TEST(WorkbookConvertTest, ReportsWhatCannotBeRead) {
   const std::string sheetPath = "xl/worksheets/sheet1.xml";
   const struct {
     std::vector<FixtureEntry> entries;
     const char* reason;
   } cases[] = {
-      {{{"word/document.xml", "<w:document/>"}}, "not a workbook"},
       {{{"xl/workbook.xml", "<workbook><sheets/></workbook>"}, {sheetPath, "<worksheet><sheetData>"}},
        "xl/worksheets/sheet1.xml: line 1"},
+      {{{"xl/workbook.xml", "<workbook/>"}, {"xl/sharedStrings.xml", "<sst><si><t>a</si></sst>"}},
+       "xl/sharedStrings.xml: line 1"},
   };
   for (const auto& c : cases) {
     std::string out;
-    std::string error;
-    EXPECT_EQ(ConvertWorkbook(MakeZip(c.entries), {LORVEX_AUTO, LORVEX_UNICODE}, out, error), WorkbookOutcome::Failed);
-    EXPECT_EQ(error.substr(0, std::string(c.reason).size()), c.reason) << error;
+    const PackageOutcome outcome = ConvertPackage(LORVEX_AUTO, LORVEX_UNICODE, MakeZip(c.entries), {}, out);
+    EXPECT_EQ(outcome.status, PackageStatus::Failed);
+    EXPECT_EQ(outcome.reason.substr(0, std::string(c.reason).size()), c.reason) << outcome.reason;
     EXPECT_TRUE(out.empty());
   }
+}
+
+// A named source the workbook's fonts do not show is refused unless forced.
+TEST(WorkbookConvertTest, ChecksANamedSource) {
+  const std::string input = ReadFileBytes(kFixture);
   std::string out;
-  std::string error;
-  EXPECT_EQ(ConvertWorkbook("PK\3\4 not really", {LORVEX_AUTO, LORVEX_UNICODE}, out, error), WorkbookOutcome::Failed);
+  EXPECT_EQ(ConvertPackage(LORVEX_VNI, LORVEX_UNICODE, input, {}, out).status, PackageStatus::SourceMismatch);
+  EXPECT_TRUE(out.empty());
+  PackageOptions force;
+  force.force = true;
+  EXPECT_EQ(ConvertPackage(LORVEX_VNI, LORVEX_UNICODE, input, force, out).status, PackageStatus::Converted);
+  const PackageOutcome detected = DetectPackageCharset(input);
+  EXPECT_EQ(detected.kind, PackageKind::Workbook);
+  EXPECT_EQ(detected.detection.verdict, Verdict::Mixed);  // TCVN3 and the Unicode (Arial) cells
+  int tcvn3Fonts = 0;
+  for (const CharsetTally& tally : detected.detection) {
+    if (tally.charset == LORVEX_TCVN3) tcvn3Fonts = tally.fonts;
+  }
+  EXPECT_EQ(tcvn3Fonts, 2);
 }
 
 }  // namespace
