@@ -18,6 +18,7 @@
 #include "commands.h"
 #include "file_safety.h"
 #include "lorvex.h"
+#include "native_office.h"
 #include "office_bridge.h"
 #include "option_parser.h"
 #include "platform/file_names.h"
@@ -412,10 +413,15 @@ int RunConvert(int argc, char** argv) {
     if (result == LORVEX_OK || !reason.empty()) return reason;
     return Reason(result, job, error);
   };
-  // Word processor documents go through LibreOffice together, before the RTF files.
+  // Word and OpenDocument text packages written in their own format are the library's; the
+  // other word processor documents go through LibreOffice together, before the RTF files.
+  std::vector<bool> native(jobs.size());
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    native[i] = IsNativeConversion(jobs[i].input, jobs[i].output, options.office.format);
+  }
   OfficeBridge office(options.office);
   for (size_t i = 0; i < jobs.size(); ++i) {
-    if (jobs[i].error.empty()) office.Take(i, jobs[i].input, jobs[i].output, options.inPlace);
+    if (jobs[i].error.empty() && !native[i]) office.Take(i, jobs[i].input, jobs[i].output, options.inPlace);
   }
   office.SetProgress([&progress](const std::string& line) { progress.Line(line); });
   office.Run([&](const std::string& input, const std::string& output) {
@@ -427,7 +433,7 @@ int RunConvert(int argc, char** argv) {
     const std::string* officeFailure = office.Failure(i);
     if (officeFailure != nullptr && !officeFailure->empty()) return *officeFailure;
     if (!job.error.empty()) return job.error;
-    std::string failure = officeFailure != nullptr ? std::string() : CheckRtfInput(job);
+    std::string failure = officeFailure != nullptr || native[i] ? std::string() : CheckRtfInput(job);
     if (!failure.empty()) return failure;
     if (job.mirrored) {
       std::error_code error;
@@ -439,7 +445,11 @@ int RunConvert(int argc, char** argv) {
         !backup.Prepare(job.output, options.backupSuffix, failure)) {
       return failure;
     }
-    failure = officeFailure != nullptr ? office.Place(i) : ConvertRtf(job);
+    if (native[i]) {
+      failure = ConvertNativeOffice(options.from, options.to, job.input, job.output, fontOption, options.force);
+    } else {
+      failure = officeFailure != nullptr ? office.Place(i) : ConvertRtf(job);
+    }
     if (failure.empty()) backup.Keep(failure);
     return failure;
   };

@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "detect/charset_detector.h"
 #include "detect/plain_text_detector.h"
+#include "native_office.h"
 #include "option_parser.h"
 #include "platform/file_names.h"
 #include "rtf/windows_code_pages.h"
@@ -116,6 +117,17 @@ void DetectPlain(const std::string& name, ByteSource& source, bool brief) {
 bool DetectOne(const std::string& file, bool brief) {
   const bool standardInput = file == "-";
   const std::string name = standardInput ? "standard input" : file;
+  if (!standardInput && IsNativeOfficePath(file)) {
+    Detection detection;
+    std::string reason;
+    if (!DetectNativeOffice(file, detection, reason)) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), reason.c_str());
+      return false;
+    }
+    std::printf("%s: %s\n", name.c_str(), VerdictText(detection).c_str());
+    if (!brief) PrintEvidence(detection);
+    return true;
+  }
   FILE* stream = stdin;
   if (standardInput) {
 #if defined(_WIN32)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/convert_rtf.h"
+#include "native_office.h"
 #include "api/extract_text.h"
 #include "api/extracted_text_sink.h"
 #include "charset/codec_set.h"
@@ -106,6 +107,28 @@ int RunExtract(int argc, char** argv) {
   if (stop >= 0) return stop;
   if (operands.size() > 1) return parser.UsageError("only one input file can be given");
 
+  if (!operands.empty() && IsNativeOfficePath(operands[0])) {
+    // Word and OpenDocument text: the text as UTF-8, converted first with --from.
+    std::string text, error;
+    if (bytes || charset != LORVEX_UTF8) {
+      return parser.UsageError("the text of an office document is extracted as UTF-8 only");
+    }
+    if (!ExtractNativeOffice(operands[0], from, crlf, text, error)) {
+      std::fprintf(stderr, "lorvex extract: %s: %s\n", operands[0].c_str(), error.c_str());
+      return kExitFailure;
+    }
+    OutputTarget target;
+    if (!target.Open(outputPath, error, TextForm::Bytes)) {
+      std::fprintf(stderr, "lorvex extract: %s\n", error.c_str());
+      return kExitFailure;
+    }
+    target.sink().PutString(text.data(), static_cast<int>(text.size()));
+    if (!target.Commit(error)) {
+      std::fprintf(stderr, "lorvex extract: %s\n", error.c_str());
+      return kExitFailure;
+    }
+    return kExitOk;
+  }
   CodecSet codecs;
   CharsetCodec* encoder = bytes ? nullptr : codecs.GetCodec(charset);
   if (!bytes && encoder == nullptr) {

@@ -20,6 +20,11 @@ constexpr OfficeFormat kFormats[] = {
     {"doc", kOle2, "doc:MS Word 97"},
     {"wpd", "\xFFWPC"sv, nullptr},
     {"sxw", kZip, nullptr},
+    // Converted by the library itself (in their own format only), where the build has it.
+    {"docm", kZip, nullptr},
+    {"dotx", kZip, nullptr},
+    {"ott", kZip, nullptr},
+    {"fodt", "<?xml"sv, nullptr},
 };
 
 std::string Lower(std::string text) {

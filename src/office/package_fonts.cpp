@@ -107,7 +107,9 @@ void PackageFonts::Detect() {
     tally->beyondAscii += counts.beyondAscii;
     if (implied == LORVEX_UNICODE || implied == kNoCharset) detection_.unicodeLetters += counts.unicodeLetters;
     ++detection_.fontsTotal;
-    if (detection_.fontCount < kEvidenceFonts) {
+    // A package names many fonts it never uses (a theme's fonts for each script): the evidence
+    // lists those that hold text or say a charset.
+    if (detection_.fontCount < kEvidenceFonts && (counts.characters > 0 || implied != kNoCharset)) {
       FontEvidence& evidence = detection_.fonts[detection_.fontCount++];
       evidence.number = static_cast<int>(i);
       evidence.charset = implied;

@@ -29,8 +29,8 @@ void PartModel::AddPiece(uint32_t node, uint32_t begin, uint32_t end, int font) 
 
 void PartModel::BreakParagraphText() { pendingBreak_ = true; }
 
-uint32_t PartModel::AddNode(XmlRange raw, std::string_view text) {
-  nodes.push_back({raw, std::string(text)});
+uint32_t PartModel::AddNode(XmlRange raw, std::string_view text, std::string element) {
+  nodes.push_back({raw, std::string(text), std::move(element)});
   return static_cast<uint32_t>(nodes.size() - 1);
 }
 
@@ -77,8 +77,15 @@ bool ConvertPart(PartModel& part, const PackageFonts& fonts, PackageText& text, 
   XmlSplice splice;
   for (size_t i = 0; i < part.nodes.size(); ++i) {
     // A node with text outside every piece (none are) keeps it; a node converted alike is left.
-    if (touched[i] && converted[i] != part.nodes[i].text) {
-      splice.Replace(part.nodes[i].raw, EscapeXmlText(converted[i]));
+    const TextNode& node = part.nodes[i];
+    if (!touched[i] || converted[i] == node.text) continue;
+    if (node.element.empty()) {
+      splice.Replace(node.raw, EscapeXmlText(converted[i]));
+    } else if (converted[i].empty()) {
+      splice.Replace(node.raw, std::string());  // joined to the character before it
+    } else {
+      splice.Replace(node.raw, "<" + node.element + " xml:space=\"preserve\">" + EscapeXmlText(converted[i]) +
+                                   "</" + node.element + ">");
     }
   }
   for (const FontUse& use : part.fontUses) {

@@ -17,6 +17,10 @@ namespace lorvex {
 struct TextNode {
   XmlRange raw;
   std::string text;  // decoded, UTF-8
+  // Empty for character data; for a character written as an element (Word's <w:softHyphen/>
+  // for U+00AD, a legacy font's byte 0xAD), the text element that takes its place when it
+  // converts to something else, with its prefix ("w:t").
+  std::string element;
 };
 
 // Part of a text node set in one font.
@@ -59,7 +63,7 @@ struct PartModel {
   // Adds text of one node in one font to the innermost open paragraph (or a paragraph of its own).
   void AddPiece(uint32_t node, uint32_t begin, uint32_t end, int font);
   void BreakParagraphText();
-  uint32_t AddNode(XmlRange raw, std::string_view text);
+  uint32_t AddNode(XmlRange raw, std::string_view text, std::string element = {});
 
  private:
   std::vector<std::vector<TextPiece>> open_;

@@ -24,6 +24,7 @@ enum class El {
   Style, BasedOn, DocDefaults, RPrDefault, Font, AltName, Panose1, Charset, Sym,
   TextBreak,  // tab, break and the like: no text joins across them
   Change,     // a tracked insertion or deletion: its text joins no text outside it
+  SoftHyphen, // U+00AD written as an element: in a legacy font, the byte 0xAD (TCVN3's ư)
   MajorFont, MinorFont, ThemeLatin, ThemeEa, ThemeCs, ThemeScriptFont,
 };
 
@@ -40,7 +41,7 @@ constexpr Name kWordElements[] = {
     {"docDefaults", El::DocDefaults}, {"rPrDefault", El::RPrDefault}, {"font", El::Font},
     {"altName", El::AltName}, {"panose1", El::Panose1}, {"charset", El::Charset}, {"sym", El::Sym},
     {"tab", El::TextBreak}, {"br", El::TextBreak}, {"cr", El::TextBreak}, {"ptab", El::TextBreak},
-    {"noBreakHyphen", El::TextBreak}, {"softHyphen", El::TextBreak}, {"fldChar", El::TextBreak},
+    {"noBreakHyphen", El::TextBreak}, {"softHyphen", El::SoftHyphen}, {"fldChar", El::TextBreak},
     {"instrText", El::TextBreak}, {"drawing", El::TextBreak}, {"pict", El::TextBreak},
     {"object", El::TextBreak}, {"footnoteReference", El::TextBreak},
     {"endnoteReference", El::TextBreak}, {"commentReference", El::TextBreak},
@@ -213,6 +214,12 @@ class WordPartReader final : public XmlHandler {
       case El::Change:
         part_.BreakParagraphText();
         break;
+      case El::SoftHyphen:
+        if (parent == El::R && !runs_.empty()) {
+          inText_ = false;
+          AddRunText(part_.AddNode(tag, "\xC2\xAD", TextElementName(tag)), "\xC2\xAD");
+        }
+        break;
       case El::ThemeLatin:
       case El::ThemeEa:
       case El::ThemeCs:
@@ -252,6 +259,10 @@ class WordPartReader final : public XmlHandler {
       case El::Change:
         part_.BreakParagraphText();
         break;
+      case El::SoftHyphen:
+        // Written with an end tag of its own, the element ends there.
+        if (Up(0) == El::R && tag.end > tag.begin && !part_.nodes.empty()) part_.nodes.back().raw.end = tag.end;
+        break;
       case El::Font:
         if (font_ >= 0 && !charsetSeen_) part_.charsets.push_back({font_, {0, 0}, insertAt_, prefix_});
         font_ = -1;
@@ -263,7 +274,20 @@ class WordPartReader final : public XmlHandler {
 
   void Text(std::string_view text, XmlRange raw) override {
     if (!inText_ || (Up(0) != El::T && Up(0) != El::DelText)) return;
-    const uint32_t node = part_.AddNode(raw, text);
+    AddRunText(part_.AddNode(raw, text), text);
+  }
+
+ private:
+  // The run text element's name with the prefix the tag at range is written with.
+  std::string TextElementName(XmlRange tag) const {
+    const std::string_view raw = std::string_view(part_.xml).substr(tag.begin + 1, tag.end - tag.begin - 1);
+    const size_t colon = raw.find(':');
+    const bool prefixed = colon != std::string_view::npos && colon < raw.find_first_of(" \t\r\n/>");
+    return (prefixed ? std::string(raw.substr(0, colon + 1)) : std::string()) + "t";
+  }
+
+  // The text of node in the current run, in pieces of one font each.
+  void AddRunText(uint32_t node, std::string_view text) {
     RunState& run = runs_.back();
     size_t start = 0;
     int pieceFont = -1;
@@ -281,7 +305,6 @@ class WordPartReader final : public XmlHandler {
     part_.AddPiece(node, static_cast<uint32_t>(start), static_cast<uint32_t>(text.size()), pieceFont);
   }
 
- private:
   El Up(size_t levels) const {
     return path_.size() > levels ? path_[path_.size() - 1 - levels] : El::Other;
   }

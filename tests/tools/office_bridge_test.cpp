@@ -379,11 +379,12 @@ TEST_F(OfficeBridgeTest, DocumentsLibreOfficeCannotReadAreReportedAndLeftUntouch
     const char* message;
   };
   const Case kCases[] = {
-      {"random.docx", std::string("\x13\x9a\x00\xfe garbage bytes", 19), "not a .docx document"},
-      {"text.odt", "plain text, no document", "not a .odt document"},
+      // .docx and .odt are read by the library itself.
+      {"random.docx", std::string("\x13\x9a\x00\xfe garbage bytes", 19), "not a zip package"},
+      {"text.odt", "plain text, no document", "not a zip package"},
       {"empty.doc", "", "not a .doc document"},
-      {"truncated.docx", truncated, "LibreOffice cannot read it"},
-      {"zip.docx", std::string("PK\x03\x04 not really a zip", 22), "LibreOffice cannot read it"},
+      {"truncated.docx", truncated, "truncated zip package (no central directory)"},
+      {"zip.docx", std::string("PK\x03\x04 not really a zip", 22), "truncated zip package (no central directory)"},
   };
   std::string files;
   for (const Case& c : kCases) {
@@ -469,8 +470,9 @@ TEST_F(OfficeBridgeTest, TerminatedWhileLibreOfficeWorksLeavesNothingBehind) {
 
 TEST_F(OfficeBridgeTest, WithoutLibreOfficeEachOfficeFileIsReportedAndRtfStillConverts) {
   // No LibreOffice needed: PATH without soffice, or a LibreOffice named where there is none.
-  const std::string kDocx("PK\x03\x04 a document", 16);
-  WriteFile((work_ / "report.docx").string(), kDocx);
+  // A .doc: Word and OpenDocument text packages need no LibreOffice.
+  const std::string kDocx = kOle2 + " a document";
+  WriteFile((work_ / "report.doc").string(), kDocx);
   WriteFile((work_ / "notes.rtf").string(), LegacyRtf(LORVEX_VNI));
   struct Case {
     const char* environment;
@@ -478,15 +480,15 @@ TEST_F(OfficeBridgeTest, WithoutLibreOfficeEachOfficeFileIsReportedAndRtfStillCo
     const char* err;
   };
   const Case kCases[] = {
-      {"env -u LORVEX_SOFFICE PATH=/nonexistent", "--output-dir out report.docx notes.rtf",
-       "report.docx: needs LibreOffice (soffice) to convert .docx; install libreoffice-writer\n"},
+      {"env -u LORVEX_SOFFICE PATH=/nonexistent", "--output-dir out report.doc notes.rtf",
+       "report.doc: needs LibreOffice (soffice) to convert .doc; install libreoffice-writer\n"},
       {"env -u LORVEX_SOFFICE PATH=/nonexistent", "--format odt --output-dir odt notes.rtf",
        "notes.rtf: needs LibreOffice (soffice) to write .odt; install libreoffice-writer\n"},
-      {"env LORVEX_SOFFICE=/nonexistent/soffice", "--output-dir odt report.docx",
-       "report.docx: cannot run LibreOffice (/nonexistent/soffice): No such file or directory\n"},
+      {"env LORVEX_SOFFICE=/nonexistent/soffice", "--output-dir odt report.doc",
+       "report.doc: cannot run LibreOffice (/nonexistent/soffice): No such file or directory\n"},
       // The option comes before the variable.
-      {"env LORVEX_SOFFICE=/nonexistent/soffice", "--soffice /nonexistent/lo -o x.docx report.docx",
-       "report.docx: cannot run LibreOffice (/nonexistent/lo): No such file or directory\n"},
+      {"env LORVEX_SOFFICE=/nonexistent/soffice", "--soffice /nonexistent/lo -o x.doc report.doc",
+       "report.doc: cannot run LibreOffice (/nonexistent/lo): No such file or directory\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.arguments);
@@ -496,8 +498,8 @@ TEST_F(OfficeBridgeTest, WithoutLibreOfficeEachOfficeFileIsReportedAndRtfStillCo
   }
   EXPECT_EQ(Names(work_ / "out"), (std::set<std::string>{"notes.rtf"}));
   EXPECT_TRUE(Names(work_ / "odt").empty());
-  EXPECT_FALSE(fs::exists(work_ / "x.docx"));
-  EXPECT_EQ(ReadFile((work_ / "report.docx").string()), kDocx);
+  EXPECT_FALSE(fs::exists(work_ / "x.doc"));
+  EXPECT_EQ(ReadFile((work_ / "report.doc").string()), kDocx);
   EXPECT_TRUE(Names(temporary_).empty());
 }
 

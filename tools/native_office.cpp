@@ -1,0 +1,190 @@
+#include "native_office.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "lorvex.h"
+#include "office_formats.h"
+#include "platform/file_names.h"
+#include "platform/output_file.h"
+#include "source_check.h"
+
+#if defined(LORVEX_HAS_OFFICE)
+#include "office/office_convert.h"
+#endif
+
+namespace lorvex::cli {
+
+namespace {
+
+// Lower-case extensions of the documents converted natively.
+constexpr const char* kNativeExtensions[] = {"docx", "docm", "dotx", "odt", "ott", "fodt"};
+
+std::string LowerExtension(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  const size_t separator = path.find_last_of("/\\");
+  if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return {};
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return extension;
+}
+
+#if defined(LORVEX_HAS_OFFICE)
+// Packages over this size are refused: the whole package is held in memory, and a zip without
+// ZIP64 records holds no more.
+constexpr long long kMaxPackageBytes = 0xFFFFFFFFLL;
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+  FILE* file = OpenFile(path.c_str(), "rb");
+  if (file == nullptr) {
+    reason = std::string("cannot read the document: ") + std::strerror(errno);
+    return false;
+  }
+  bytes.clear();
+  char block[65536];
+  size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+    bytes.append(block, got);
+    if (static_cast<long long>(bytes.size()) > kMaxPackageBytes) break;
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) reason = "cannot read the document";
+  if (static_cast<long long>(bytes.size()) > kMaxPackageBytes) reason = "a package over 4 GiB";
+  return reason.empty();
+}
+
+std::string WriteOutput(const std::string& output, const std::string& bytes) {
+  if (output.empty()) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0
+               ? std::string()
+               : "writing standard output failed";
+  }
+  OutputFile file;
+  if (!file.Create(output.c_str())) return "cannot write " + output + ": " + std::strerror(errno);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size()) {
+    file.Discard();
+    return "writing " + output + " failed; it was left unchanged";
+  }
+  if (file.Commit() != 0) return "writing " + output + " failed; it was left unchanged";
+  return {};
+}
+
+std::string MismatchReason(int from, const PackageOutcome& outcome) {
+  std::string says;
+  if (outcome.mismatch == SourceMismatch::AlreadyUnicode) {
+    says = "Unicode; already converted?";
+  } else {
+    for (const CharsetTally& tally : outcome.detection) {
+      if (tally.fonts == 0 || tally.charset == LORVEX_UNICODE || tally.charset == kNoCharset) continue;
+      if (!says.empty()) says += ", ";
+      says += ImpliedCharsetName(tally.charset);
+    }
+  }
+  return "no " + ImpliedCharsetName(from) + " font (fonts say: " + says +
+         ") \xE2\x80\x94 use --force to convert anyway";
+}
+#endif
+
+}  // namespace
+
+bool IsNativeOfficePath(const std::string& input) {
+#if defined(LORVEX_HAS_OFFICE)
+  const std::string extension = LowerExtension(input);
+  for (const char* native : kNativeExtensions) {
+    if (extension == native) return true;
+  }
+#else
+  (void)input;
+#endif
+  return false;
+}
+
+bool IsNativeConversion(const std::string& input, const std::string& output, const std::string& format) {
+  if (input.empty() || !IsNativeOfficePath(input)) return false;
+  const std::string own = LowerExtension(input);
+  if (!format.empty()) return format == own;
+  // -o report.doc asks LibreOffice for another format; a name of no format keeps the document's.
+  if (output.empty() || output == input) return true;
+  if (FormatOfPath(output) == nullptr && !IsNativeOfficePath(output)) return true;
+  return LowerExtension(output) == own;
+}
+
+std::string ConvertNativeOffice(int from, int to, const std::string& input, const std::string& output,
+                                int fontOption, bool force) {
+#if defined(LORVEX_HAS_OFFICE)
+  std::string bytes, reason;
+  if (!ReadWholeFile(input, bytes, reason)) return reason;
+  PackageOptions options;
+  options.preferExact = fontOption == 0 ? 1 : 0;
+  options.force = force;
+  std::string converted;
+  const PackageOutcome outcome = ConvertPackage(from, to, bytes, options, converted);
+  switch (outcome.status) {
+    case PackageStatus::Converted:
+      return WriteOutput(output, converted);
+    case PackageStatus::Unchanged:
+      // Nothing changes: a document converted in place is left as it is, a copy is the input.
+      return output == input ? std::string() : WriteOutput(output, bytes);
+    case PackageStatus::NotRecognised:
+      return "charset not recognised; give --from";
+    case PackageStatus::SourceMismatch:
+      return MismatchReason(from, outcome);
+    case PackageStatus::Failed:
+      break;
+  }
+  return outcome.reason;
+#else
+  (void)from, (void)to, (void)input, (void)output, (void)fontOption, (void)force;
+  return "this build reads no office packages";
+#endif
+}
+
+bool DetectNativeOffice(const std::string& input, Detection& detection, std::string& reason) {
+#if defined(LORVEX_HAS_OFFICE)
+  std::string bytes;
+  if (!ReadWholeFile(input, bytes, reason)) return false;
+  const PackageOutcome outcome = DetectPackageCharset(bytes);
+  detection = outcome.detection;
+  reason = outcome.reason;
+  return outcome.status != PackageStatus::Failed;
+#else
+  (void)input, (void)detection;
+  reason = "this build reads no office packages";
+  return false;
+#endif
+}
+
+bool ExtractNativeOffice(const std::string& input, int from, bool crlf, std::string& text, std::string& reason) {
+#if defined(LORVEX_HAS_OFFICE)
+  std::string bytes;
+  if (!ReadWholeFile(input, bytes, reason)) return false;
+  if (from >= 0) {
+    std::string converted;
+    PackageOptions options;
+    options.force = true;  // extraction converts as asked
+    const PackageOutcome outcome = ConvertPackage(from, LORVEX_UNICODE, bytes, options, converted);
+    if (outcome.status == PackageStatus::Failed || outcome.status == PackageStatus::NotRecognised) {
+      reason = outcome.status == PackageStatus::NotRecognised ? "charset not recognised; give --from" : outcome.reason;
+      return false;
+    }
+    if (!converted.empty()) bytes.swap(converted);
+  }
+  std::string paragraphs;
+  if (!ExtractPackageText(bytes, paragraphs, reason)) return false;
+  text.clear();
+  for (char c : paragraphs) {
+    if (c == '\r') continue;
+    if (c == '\n' && crlf) text += '\r';
+    text += c;
+  }
+  return true;
+#else
+  (void)input, (void)from, (void)crlf, (void)text;
+  reason = "this build reads no office packages";
+  return false;
+#endif
+}
+
+}  // namespace lorvex::cli
