@@ -101,8 +101,37 @@ bool IsNativeOfficePath(const std::string& input) {
   return false;
 }
 
+namespace {
+
+// What a file named as a native document holds: the library's to read (a zip package, XML, an
+// encrypted package, anything else to be reported), or a file of another format by its content
+// (a Word 97 document named .odt), which LibreOffice converts as what it is.
+bool HoldsNativeDocument(const std::string& input) {
+  FILE* file = OpenFile(input.c_str(), "rb");
+  if (file == nullptr) return true;  // reported by the conversion
+  std::string start(8, '\0');
+  start.resize(std::fread(start.data(), 1, start.size(), file));
+  bool native = start.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") != 0;
+  if (!native) {
+    // An encrypted Word or OpenDocument package is a compound file with this stream.
+    static const std::string kEncrypted("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
+    std::string bytes;
+    char block[65536];
+    size_t got;
+    while (!native && bytes.size() < (size_t{16} << 20) && (got = std::fread(block, 1, sizeof block, file)) > 0) {
+      bytes.append(block, got);
+      native = bytes.find(kEncrypted, bytes.size() > got + kEncrypted.size() ? bytes.size() - got - kEncrypted.size() : 0) !=
+               std::string::npos;
+    }
+  }
+  std::fclose(file);
+  return native;
+}
+
+}  // namespace
+
 bool IsNativeConversion(const std::string& input, const std::string& output, const std::string& format) {
-  if (input.empty() || !IsNativeOfficePath(input)) return false;
+  if (input.empty() || !IsNativeOfficePath(input) || !HoldsNativeDocument(input)) return false;
   const std::string own = LowerExtension(input);
   if (!format.empty()) return format == own;
   // -o report.doc asks LibreOffice for another format; a name of no format keeps the document's.
