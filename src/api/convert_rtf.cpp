@@ -108,7 +108,7 @@ class Conversion final {
 
   int Run() {
     // Legacy text re-saved by a Unicode word processor carries its bytes in other forms.
-    reader_.SetReadByteImages(IsLegacySource(source_));
+    reader_.SetReadByteImages(IsLegacySource(source_) || perFont_ != nullptr);
     // A first token read with a complaint (an unbalanced brace, a bad hex escape) is copied as
     // any later one is, so the rest of the document is still converted.
     reader_.NextToken();

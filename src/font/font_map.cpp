@@ -263,16 +263,19 @@ int RewriteFontName(FontMapContext& context) {
   const char* const name = read.bytes;
   const int length = read.length;
 
-  const FontTable source = FontTableFor(
+  const int renameSource =
       context.perFont != nullptr ? context.perFont->ChooseSource(number, name, length, charset)
-                                 : RenameSource(context.sourceCharset, name, length, charset));
+                                 : RenameSource(context.sourceCharset, name, length, charset);
+  const FontTable source = FontTableFor(renameSource);
   int capsMark = 0;
   const char* mapped =
       MapFontName(source.rows, source.count, context.targetFonts, context.targetCount, name, length,
                   capsMark, context.preferExact);
   if (font != nullptr) {
     font->capsMark = capsMark;
-    font->keepsUnicode = KeepsUnicode(context, name, length);
+    // Read font by font, a font's text is legacy text exactly when its own charset is legacy.
+    font->keepsUnicode = context.perFont != nullptr ? !IsFontBoundCharset(renameSource)
+                                                    : KeepsUnicode(context, name, length);
     if (charset == kSymbolCharset && IsUnlistedName(context, name, length)) {
       // A symbol font keeps its name, and its text is copied byte for byte.
       font->codePage = kSymbolCodePage;

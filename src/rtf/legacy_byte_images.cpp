@@ -46,18 +46,23 @@ constexpr uint64_t kImageFilter = ImageFilter();
 
 // Cp1252High marks the bytes that Windows-1252 leaves undefined with "?".
 constexpr uint16_t kUndefinedMark = 0x003F;
-// Such a byte is written as a private-use character: at U+F000 plus the byte as for symbol
-// fonts, or at U+F100 plus the byte as LibreOffice 7.4 writes it (\u61825\'81).
+// A byte is also written as a private-use character: at U+F000 plus the byte as for symbol
+// fonts, or at U+F100 plus the byte as LibreOffice writes it (\u61825\'81).
 constexpr uint16_t kPrivateUseBases[] = {0xF000, 0xF100};
 
 }  // namespace
 
-int UnicodeImageByte(uint16_t unit, uint8_t fallback) {
-  if (fallback < 0x80 || fallback > 0x9F) return -1;
-  const uint16_t character = Cp1252High[fallback - 0x80];
-  if (character != kUndefinedMark) return unit == character ? fallback : -1;
+int UnicodeImageByte(uint16_t unit) {
+  // Writers differ in the fallback they give (the byte, "?", several bytes after \uc2): the
+  // character alone says which byte it is.
+  if (unit < 0x80) return -1;
+  if (unit <= 0xFF) return unit;
   for (uint16_t base : kPrivateUseBases) {
-    if (unit == base + fallback) return fallback;
+    if (unit >= base && unit <= base + 0xFF) return unit - base;
+  }
+  if (unit < 0x152 || unit > 0x2122) return -1;  // the range of Windows-1252's 0x80-0x9F
+  for (int b = 0; b < 0x20; ++b) {
+    if (Cp1252High[b] == unit && unit != kUndefinedMark) return 0x80 + b;
   }
   return -1;
 }

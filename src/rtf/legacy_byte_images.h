@@ -7,9 +7,9 @@
 
 namespace lorvex {
 
-// The byte that \uN with this fallback byte stands for: N is the byte's Windows-1252 character,
-// or U+F000 plus the byte where Windows-1252 leaves it undefined. -1 for any other pair.
-int UnicodeImageByte(uint16_t unit, uint8_t fallback);
+// The byte that \uN stands for, whatever its fallback: N is the byte's Windows-1252 character
+// (or the byte itself), or U+F000 or U+F100 plus the byte. -1 for any other N and for ASCII.
+int UnicodeImageByte(uint16_t unit);
 
 // The byte that a control word stands for (\- for 0xAD, \lquote for 0x91, ...), or -1.
 int WordImageByte(const char* name, int length);

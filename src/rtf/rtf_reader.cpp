@@ -179,11 +179,15 @@ int RtfReader::NextToken() {
 }
 
 void RtfReader::ReadByteImage() {
-  if (group_.destination != RtfDestination::Normal || group_.inBinary || group_.codePage != 1252)
+  // A document property's text is the legacy text it was too (its font is the one in effect).
+  if ((group_.destination != RtfDestination::Normal &&
+       group_.destination != RtfDestination::InfoText) ||
+      group_.inBinary || group_.codePage != 1252) {
     return;
+  }
   int byte = -1;
   if (token_.kind == TokenKind::Text && token_.isUnicode) {
-    byte = UnicodeImageByte(token_.unit, token_.byteValue);
+    byte = UnicodeImageByte(token_.unit);
   } else if (token_.kind == TokenKind::ControlWord || token_.kind == TokenKind::Text) {
     // A substituted word (\emdash read as text) is a Text token that keeps its name.
     byte = WordImageByte(token_.name, token_.nameLength);
@@ -765,7 +769,9 @@ int RtfReader::BeginRawUnits(RawUnitInput& input) const {
   HeldBytes held;
   const uint8_t* const from = RawTextStart(held);
   // A byte, or a \u word of the reader's own; not a byte image, not an ignored group's text.
-  if (from == nullptr || readByteImages_ || group_.destination == RtfDestination::Skipped ||
+  const FontInfo* const font = readByteImages_ ? fonts_.Find(group_.fontNumber) : nullptr;
+  const bool images = font != nullptr && !font->keepsUnicode;
+  if (from == nullptr || images || group_.destination == RtfDestination::Skipped ||
       (token_.sourceByte < 0 && !(token_.isUnicode && token_.keywordIndex == unicodeRow_))) {
     return 0;
   }

@@ -89,6 +89,11 @@ TEST(ResavedDocumentsTest, FormsConvertAsTheBytesTheyStandFor) {
       {"unknown_font_is_legacy", LORVEX_TCVN3, "Old Font", R"(\'ad)", R"(\-)"},
       {"vni_run_joins_through_image", LORVEX_VNI, "VNI-Times", R"(Vi\'e6t \'91a\'f9)",
        R"(Vi\u230\'e6t \u8216\'91a\u249\'f9)"},
+      // LibreOffice's .doc path: the image with "?" as its fallback, or two fallback bytes.
+      {"question_mark_fallback", LORVEX_VPS, "VPS Times", R"(\'c7\'e4o \'80\'9f)",
+       R"(\u199\'3f\u228\'3fo \u8364?\u376?)"},
+      {"two_fallback_bytes", LORVEX_VPS, "VPS Times", R"({\uc2 \'81\'8d} a)",
+       R"({\uc2 \u61825\'ff\'81\u61837\'ff\'8d} a)"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -100,8 +105,7 @@ TEST(ResavedDocumentsTest, FormsConvertAsTheBytesTheyStandFor) {
   }
 }
 
-// Text of Unicode fonts, of undefined fonts, of Unicode sources, and \u whose fallback is not
-// its byte, converts as it always did.
+// Text of Unicode fonts, of undefined fonts and of Unicode sources converts as it always did.
 TEST(ResavedDocumentsTest, OtherTextKeepsItsCharacters) {
   const struct {
     const char* name;
@@ -117,9 +121,6 @@ TEST(ResavedDocumentsTest, OtherTextKeepsItsCharacters) {
       {"other_charsets_font", LORVEX_TCVN3,
        R"({\rtf1{\fonttbl{\f1\fcharset0 VNI-Times;}}\f1 \u8364\'80})", R"(\u8364\'3f)"},
       {"no_font_entry", LORVEX_TCVN3, R"({\rtf1 \u8364\'80\-})", R"(\u8364\'3f\-)"},
-      {"fallback_not_the_byte", LORVEX_VISCII,
-       R"({\rtf1{\fonttbl{\f0\fcharset0 VN-TienGiang;}}\f0 \u8364?\u8364\'81})",
-       R"(\u8364\'3f\u8364\'3f)"},
       {"unicode_source", LORVEX_UNICODE,
        R"({\rtf1{\fonttbl{\f0\fcharset0 .VnTime;}}\f0 \u8364\'80\-})", R"(\u8364\'3f\-)"},
   };
