@@ -57,7 +57,7 @@ bool ReadDocument(std::string_view input, PackageFonts& fonts, OfficeDocument& d
     document.kind = PackageKind::OpenDocument;
     return ReadOpenDocumentPackage(document.package, fonts, document.parts, reason);
   }
-  return Refuse(reason, "a zip package that is not a Word or OpenDocument text document");
+  return Refuse(reason, "a zip package that is not a Word or OpenDocument document, a workbook or a presentation");
 }
 
 PackageOutcome Failure(PackageOutcome outcome, int result) {

@@ -1,5 +1,6 @@
-// Office documents converted natively: Word (.docx, .docm, .dotx) and OpenDocument text (.odt,
-// .ott, and the flat .fodt). The package is read from memory and written back with the entries
+// Office documents converted natively: Word (.docx, .docm, .dotx), workbooks (.xlsx, .xlsm),
+// presentations (.pptx) and OpenDocument text, spreadsheets and presentations (.odt, .ott, .ods,
+// .odp, and the flat .fodt, .fods, .fodp). The package is read from memory and written back with the entries
 // in their order, every unchanged entry byte for byte, and in a changed XML part only the
 // converted text and the renamed fonts' names (and a Word font table entry's w:charset) changed.
 // Memory is the package, the output and the XML parts being converted; nothing goes to disk.
@@ -25,14 +26,14 @@ namespace lorvex {
 enum class PackageKind {
   None,          // not an office document Lorvex reads
   Word,          // Office Open XML word processing package
-  OpenDocument,  // OpenDocument text package
-  FlatOpenDocument,  // OpenDocument text as one XML file (.fodt)
+  OpenDocument,  // OpenDocument text, spreadsheet or presentation package
+  FlatOpenDocument,  // the same as one XML file (.fodt, .fods, .fodp)
   Workbook,      // Office Open XML spreadsheet package (.xlsx, .xlsm)
   Presentation,  // Office Open XML presentation package (.pptx, .pptm, .ppsx, .potx)
 };
 
-// What the bytes are, by their content: a zip package with a Word main part or an OpenDocument
-// text mimetype, or an XML document whose root is office:document.
+// What the bytes are, by their content: a zip package with a Word, workbook or presentation main
+// part or an OpenDocument mimetype, or an XML document whose root is office:document.
 PackageKind DetectPackage(std::string_view bytes);
 
 struct PackageOptions {

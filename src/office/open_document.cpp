@@ -15,11 +15,26 @@ constexpr std::string_view kFoNs = "urn:oasis:names:tc:opendocument:xmlns:xsl-fo
 constexpr std::string_view kSvgNs = "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0";
 constexpr std::string_view kMetaNs = "urn:oasis:names:tc:opendocument:xmlns:meta:1.0";
 constexpr std::string_view kDcNs = "http://purl.org/dc/elements/1.1/";
-constexpr std::string_view kTextMimetype = "application/vnd.oasis.opendocument.text";
+constexpr std::string_view kTableNs = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+constexpr std::string_view kDrawNs = "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0";
+constexpr std::string_view kPresentationNs = "urn:oasis:names:tc:opendocument:xmlns:presentation:1.0";
+// Text documents, spreadsheets and presentations, and their templates and master documents.
+constexpr std::string_view kMimetypes[] = {"application/vnd.oasis.opendocument.text",
+                                           "application/vnd.oasis.opendocument.spreadsheet",
+                                           "application/vnd.oasis.opendocument.presentation"};
+
+bool IsReadMimetype(std::string_view type) {
+  for (std::string_view known : kMimetypes) {
+    if (type.rfind(known, 0) == 0) return true;
+  }
+  return false;
+}
 // The font of text whose styles name none.
 constexpr std::string_view kDefaultFont = "Times New Roman";
 
-enum class El { Other, FontFace, Style, DefaultStyle, TextProperties, Paragraph, Span, Meta, Property };
+// A Container is an element whose style gives the font of the paragraphs inside it: a
+// spreadsheet's cell, a drawing's or presentation's shape.
+enum class El { Other, FontFace, Style, DefaultStyle, TextProperties, Paragraph, Span, Container, Meta, Property };
 
 El ElementOf(std::string_view name) {
   const std::string_view local = LocalName(name);
@@ -31,6 +46,13 @@ El ElementOf(std::string_view name) {
   } else if (InNamespace(name, kTextNs)) {
     if (local == "p" || local == "h") return El::Paragraph;
     if (local == "span" || local == "a") return El::Span;
+  } else if (InNamespace(name, kTableNs)) {
+    if (local == "table-cell" || local == "covered-table-cell") return El::Container;
+  } else if (InNamespace(name, kDrawNs)) {
+    if (local == "frame" || local == "custom-shape" || local == "rect" || local == "ellipse" ||
+        local == "polygon" || local == "line" || local == "connector") {
+      return El::Container;
+    }
   } else if (InNamespace(name, kOfficeNs)) {
     if (local == "meta") return El::Meta;
   } else if ((InNamespace(name, kDcNs) && (local == "title" || local == "description" || local == "subject")) ||
@@ -67,6 +89,64 @@ std::string Key(std::string_view family, std::string_view name) {
   return key;
 }
 
+// The style of each cell of a table: its own, else its row's default, else its column's.
+class CellStyles {
+ public:
+  void Element(std::string_view local, const std::vector<XmlAttribute>& attributes) {
+    if (local == "table") {
+      columns_.clear();
+    } else if (local == "table-column") {
+      const XmlAttribute* style = Find(attributes, kTableNs, "default-cell-style-name");
+      columns_.push_back({Repeated(attributes), style != nullptr ? std::string(style->value) : std::string()});
+    } else if (local == "table-row") {
+      const XmlAttribute* style = Find(attributes, kTableNs, "default-cell-style-name");
+      row_ = style != nullptr ? std::string(style->value) : std::string();
+      column_ = 0;
+    }
+  }
+  // At a cell: its style name, and the columns it spans counted.
+  std::string CellStyle(const std::vector<XmlAttribute>& attributes) {
+    std::string style;
+    if (const XmlAttribute* own = Find(attributes, kTableNs, "style-name")) {
+      style = std::string(own->value);
+    } else if (!row_.empty()) {
+      style = row_;
+    } else {
+      uint64_t first = 0;
+      for (const Column& column : columns_) {
+        if (column_ < first + column.count) {
+          style = column.style;
+          break;
+        }
+        first += column.count;
+      }
+    }
+    column_ += Repeated(attributes);
+    return style;
+  }
+
+ private:
+  struct Column {
+    uint64_t count;
+    std::string style;
+  };
+  static uint64_t Repeated(const std::vector<XmlAttribute>& attributes) {
+    const XmlAttribute* repeated = Find(attributes, kTableNs, "number-columns-repeated");
+    uint64_t count = 0;
+    if (repeated != nullptr) {
+      for (char c : repeated->value) {
+        if (c < '0' || c > '9' || count > (uint64_t{1} << 32)) break;
+        count = count * 10 + static_cast<uint64_t>(c - '0');
+      }
+    }
+    return count == 0 ? 1 : count;
+  }
+
+  std::vector<Column> columns_;
+  std::string row_;
+  uint64_t column_ = 0;
+};
+
 class OdfPartReader final : public XmlHandler {
  public:
   OdfPartReader(PartModel& part, PackageFonts& fonts, OdfStyles& styles)
@@ -96,7 +176,21 @@ class OdfPartReader final : public XmlHandler {
           path_.back().style = Key(el == El::Paragraph ? "paragraph" : "text", style->value);
         }
         break;
+      case El::Container:
+        // The presentation style of a placeholder, else the drawing's graphic style, else the cell's.
+        if (const XmlAttribute* style = Find(attributes, kPresentationNs, "style-name")) {
+          path_.back().style = Key("presentation", style->value);
+        } else if (const XmlAttribute* graphic = Find(attributes, kDrawNs, "style-name")) {
+          path_.back().style = Key("graphic", graphic->value);
+        } else if (InNamespace(name, kTableNs)) {
+          path_.back().style = Key("table-cell", cells_.CellStyle(attributes));
+        } else {
+          path_.back().style = Key("graphic", "");
+        }
+        if (InParagraph()) part_.BreakParagraphText();
+        break;
       default:
+        if (InNamespace(name, kTableNs)) cells_.Element(LocalName(name), attributes);
         if (InParagraph()) part_.BreakParagraphText();  // a tab, space run, note, frame, ...
         break;
     }
@@ -207,14 +301,27 @@ class OdfPartReader final : public XmlHandler {
     return -1;
   }
 
-  // The innermost span's style chain, then the paragraph's, then the default paragraph style.
+  // The innermost span's style chain, then the paragraph's, then the enclosing cell's or shape's
+  // and the default style of its family, then the default paragraph style.
   int CurrentFont() {
-    for (size_t i = path_.size(); i-- > 0;) {
+    size_t i = path_.size();
+    while (i-- > 0) {
       const Open& open = path_[i];
       if (open.el != El::Span && open.el != El::Paragraph) continue;
       const int font = open.style.empty() ? -1 : StyleFont(open.style);
       if (font >= 0) return font;
       if (open.el == El::Paragraph) break;
+    }
+    while (i-- > 0 && i < path_.size()) {
+      const Open& open = path_[i];
+      if (open.el != El::Container) continue;
+      const size_t newline = open.style.find('\n');
+      const std::string family = open.style.substr(0, newline);
+      const int font = newline + 1 < open.style.size() ? StyleFont(open.style) : -1;
+      if (font >= 0) return font;
+      const auto familyDefault = styles_.defaults.find(family);
+      if (familyDefault != styles_.defaults.end()) return familyDefault->second;
+      break;
     }
     const auto found = styles_.defaults.find("paragraph");
     if (found != styles_.defaults.end()) return found->second;
@@ -228,6 +335,7 @@ class OdfPartReader final : public XmlHandler {
   int defaultFont_ = -1;  // interned on first use: an unused font is no evidence
   std::vector<Open> path_;
   OdfStyle* style_ = nullptr;
+  CellStyles cells_;
   std::string defaultFamily_;
 };
 
@@ -253,13 +361,16 @@ bool IsOpenDocumentTextPackage(const ZipPackage& package) {
   const ZipEntry* mimetype = package.Find("mimetype");
   std::string type, error;
   if (mimetype == nullptr || mimetype->size > 256 || !InflateEntry(package, *mimetype, type, error)) return false;
-  return type.rfind(kTextMimetype, 0) == 0 && package.Find("content.xml") != nullptr;
+  return IsReadMimetype(type) && package.Find("content.xml") != nullptr;
 }
 
 bool IsFlatOpenDocumentText(std::string_view xml) {
   const std::string_view start = xml.substr(0, 64 * 1024);
-  return start.find("office:document") != std::string_view::npos &&
-         start.find(kTextMimetype) != std::string_view::npos;
+  if (start.find("office:document") == std::string_view::npos) return false;
+  for (std::string_view known : kMimetypes) {
+    if (start.find(known) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 bool ReadOpenDocumentPackage(const ZipPackage& package, PackageFonts& fonts, std::vector<PartModel>& parts,
@@ -283,7 +394,7 @@ bool ReadOpenDocumentPackage(const ZipPackage& package, PackageFonts& fonts, std
 
 bool ReadFlatOpenDocument(PartModel& part, PackageFonts& fonts, std::string& error) {
   if (!IsFlatOpenDocumentText(part.xml)) {
-    error = "an XML file that is not an OpenDocument text document";
+    error = "an XML file that is not an OpenDocument document";
     return false;
   }
   OdfStyles styles;

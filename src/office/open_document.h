@@ -1,7 +1,8 @@
-// OpenDocument text (.odt, .ott, and the flat .fodt): the parts a conversion reads, and the font
-// of every piece of text: the span's or paragraph's style (style:font-name through the font face
-// declarations' svg:font-family, or fo:font-family), its style:parent-style-name chain, and the
-// default style of the family.
+// OpenDocument text, spreadsheets and presentations (.odt, .ott, .ods, .odp, and the flat .fodt,
+// .fods, .fodp): the parts a conversion reads, and the font of every piece of text: the span's or
+// paragraph's style (style:font-name through the font face declarations' svg:font-family, or
+// fo:font-family), its style:parent-style-name chain, the style of the cell or shape it is in,
+// and the default style of the family.
 #ifndef LORVEX_OFFICE_OPEN_DOCUMENT_H_
 #define LORVEX_OFFICE_OPEN_DOCUMENT_H_
 
@@ -15,9 +16,10 @@
 
 namespace lorvex {
 
-// The package's mimetype is an OpenDocument text's (document, template or master document).
+// The package's mimetype is an OpenDocument text's, spreadsheet's or presentation's (document,
+// template or master document).
 bool IsOpenDocumentTextPackage(const ZipPackage& package);
-// The XML document is a flat OpenDocument text.
+// The XML document is a flat OpenDocument text, spreadsheet or presentation.
 bool IsFlatOpenDocumentText(std::string_view xml);
 
 // Reads styles.xml (styles, headers, footers), content.xml and meta.xml.
