@@ -516,6 +516,7 @@ void OfficeBridge::Run(const RtfConverter& convert) {
     }
   };
 #if defined(_WIN32)
+  (void)convert;
   FailAll("this build cannot run LibreOffice; save the document as RTF to convert it");
   return;
 #else
