@@ -516,10 +516,9 @@ void OfficeBridge::Run(const RtfConverter& convert) {
     }
   };
 #if defined(_WIN32)
-  (void)convert;
   FailAll("this build cannot run LibreOffice; save the document as RTF to convert it");
   return;
-#else
+#endif
   std::string name;
   soffice_ = FindSoffice(settings_.soffice, name);
   if (soffice_.empty() && name != "soffice") {
@@ -613,7 +612,6 @@ void OfficeBridge::Run(const RtfConverter& convert) {
     FailAll("interrupted");
     RemoveDirectory();
   }
-#endif
 }
 
 void OfficeBridge::RunOffice(std::vector<Step>& steps, const Pass& pass) {
