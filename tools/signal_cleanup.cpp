@@ -73,8 +73,10 @@ void RemovePrivateDirectory() {
 }
 
 extern "C" void RemoveAndRaise(int signal) {
+  const int savedErrno = errno;  // the interrupted code may yet read it
   RemovePendingFiles();
   RemovePrivateDirectory();
+  errno = savedErrno;
   // The handler was reset on entry: the signal, blocked until the handler returns, then ends
   // the process with its usual status.
   std::raise(signal);
