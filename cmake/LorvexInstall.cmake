@@ -1,5 +1,5 @@
 # Installation: the shared and static libraries, lorvex.h, the command and its man page, the
-# Python module, lorvex.pc and the CMake package (find_package(Lorvex) -> Lorvex::lorvex).
+# Python package, lorvex.pc and the CMake package (find_package(Lorvex) -> Lorvex::lorvex).
 include(CMakePackageConfigHelpers)
 
 set(LORVEX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Lorvex CACHE STRING
@@ -36,9 +36,36 @@ string(REGEX REPLACE "/$" "" LORVEX_PC_TO_PREFIX "${LORVEX_PC_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/lorvex.pc.in ${PROJECT_BINARY_DIR}/lorvex.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/lorvex.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# The Python module, with its path from the installed module to the installed library.
-file(RELATIVE_PATH LORVEX_PYTHON_LIBRARY_DIR /prefix/${LORVEX_INSTALL_PYTHONDIR}
-     /prefix/${LORVEX_LIBRARY_PLACE})
-configure_file(${PROJECT_SOURCE_DIR}/python/lorvex.py ${PROJECT_BINARY_DIR}/python-install/lorvex.py
-               @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/python-install/lorvex.py DESTINATION ${LORVEX_INSTALL_PYTHONDIR})
+# The Python package, in the interpreter's own place for the prefix (Debian's dist-packages for
+# /usr), chosen when installing since --prefix may differ from the configured prefix; its path
+# to the installed library is written into it.
+set(LORVEX_INSTALL_PYTHONDIR "" CACHE STRING
+    "Where the Python package is installed, relative to the prefix (empty: where the interpreter takes packages)")
+# The old default, on no interpreter's path, left in the caches of older build trees.
+if(LORVEX_INSTALL_PYTHONDIR STREQUAL "${CMAKE_INSTALL_LIBDIR}/python3/site-packages")
+  set_property(CACHE LORVEX_INSTALL_PYTHONDIR PROPERTY VALUE "")
+endif()
+find_package(Python3 COMPONENTS Interpreter)
+set(LORVEX_PYTHON_FILES_QUOTED "")
+foreach(file ${LORVEX_PYTHON_FILES})
+  string(APPEND LORVEX_PYTHON_FILES_QUOTED " \"${file}\"")
+endforeach()
+if(Python3_Interpreter_FOUND OR LORVEX_INSTALL_PYTHONDIR)
+  install(CODE "
+    set(pythondir \"${LORVEX_INSTALL_PYTHONDIR}\")
+    if(pythondir STREQUAL \"\")
+      execute_process(COMMAND \"${Python3_EXECUTABLE}\" \"${PROJECT_SOURCE_DIR}/cmake/python_purelib.py\"
+                              \"\${CMAKE_INSTALL_PREFIX}\"
+                      OUTPUT_VARIABLE pythondir OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+    set(packagedir \"\${CMAKE_INSTALL_PREFIX}/\${pythondir}/lorvex\")
+    file(RELATIVE_PATH LORVEX_PYTHON_LIBRARY_DIR \"\${packagedir}\"
+         \"\${CMAKE_INSTALL_PREFIX}/${LORVEX_LIBRARY_PLACE}\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/python/lorvex/_native.py\"
+                   \"${PROJECT_BINARY_DIR}/python-install/lorvex/_native.py\" @ONLY)
+    file(INSTALL \"${PROJECT_BINARY_DIR}/python-install/lorvex/_native.py\" ${LORVEX_PYTHON_FILES_QUOTED}
+         DESTINATION \"\${packagedir}\")
+  ")
+else()
+  message(STATUS "No Python interpreter: the Python package is not installed")
+endif()

@@ -18,9 +18,14 @@ expect_files() {
   for f in include/lorvex.h bin/lorvex lib/liblorvex.so lib/liblorvex.so.0 lib/liblorvex.a \
            lib/pkgconfig/lorvex.pc lib/cmake/Lorvex/LorvexConfig.cmake \
            lib/cmake/Lorvex/LorvexConfigVersion.cmake share/man/man1/lorvex.1 \
-           share/doc/lorvex/LICENSE lib/python3/site-packages/lorvex.py; do
+           share/doc/lorvex/LICENSE; do
     [ -e "$1/$f" ] || fail "$1/$f not installed"
   done
+  if [ -n "$python" ]; then
+    package=$(find "$1" -path '*/lorvex/__init__.py') || true
+    [ -n "$package" ] || fail "$1: no Python package lorvex installed"
+    [ -e "$(dirname "$package")/py.typed" ] || fail "$1: the Python package has no py.typed"
+  fi
 }
 
 "$cmake" --install "$build" --prefix "$work/installed" >"$work/install.log" ||
@@ -66,10 +71,13 @@ else
 fi
 
 if [ -n "$python" ]; then
-  PYTHONPATH="$prefix/lib/python3/site-packages" "$python" -c '
+  # The package lies where the interpreter takes packages for the prefix.
+  purelib=$prefix/$("$python" "$(dirname "$0")/../../cmake/python_purelib.py" "$prefix")
+  [ -e "$purelib/lorvex/__init__.py" ] || fail "the Python package is not in $purelib"
+  PYTHONPATH="$purelib" LD_LIBRARY_PATH= "$python" -c '
 import lorvex, sys
-out = lorvex.convert(b"{\\rtf1{\\fonttbl{\\f0\\fcharset0 .VnTime;}}\\f0 \\'"'"'b8}", "TCVN3", "UNICODE")
-sys.exit(0 if lorvex.extract(out) == "\u00e1" and lorvex.__file__.startswith(sys.argv[1]) else 1)
-' "$prefix" || fail "installed Python module"
+ok = lorvex.extract(b"{\\rtf1 Vi\\u7879?t}") == "Vi\u1ec7t" and "\u1ec7".encode("lorvex-tcvn3") == b"\xd6"
+sys.exit(0 if ok and lorvex.__file__.startswith(sys.argv[1]) else 1)
+' "$prefix" || fail "installed Python package"
 fi
 echo "install test passed"
