@@ -293,10 +293,13 @@ def _utc_now() -> str:
     return datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
 
 
-def _write_beside(path: str, chunks: Sequence, like: Optional[os.stat_result]) -> int:
+def _write_beside(path: str, chunks: Sequence, like: Optional[os.stat_result],
+                  make_dirs: bool) -> int:
     """Writes chunks to a temporary file beside path and puts it in place; the bytes written.
     The file keeps like's permissions (not set-user-id or set-group-id) and times."""
     folder = os.path.dirname(os.path.abspath(path))
+    if make_dirs:
+        os.makedirs(folder, exist_ok=True)
     handle, temporary = tempfile.mkstemp(prefix=".lorvex-", dir=folder)
     try:
         written = 0
@@ -325,7 +328,8 @@ def _read(path) -> Tuple[bytes, os.stat_result]:
         return f.read(), info
 
 
-def _convert_to_path(src, dst, source, target, force, generic_fonts, copy_unchanged, touch):
+def _convert_to_path(src, dst, source, target, force, generic_fonts, copy_unchanged, touch,
+                     make_dirs):
     """The work of convert_file and convert_path: (verdict word, source name, reason, bytes in,
     bytes out, output or None); raises for a failure."""
     data, info = _read(src)
@@ -339,10 +343,10 @@ def _convert_to_path(src, dst, source, target, force, generic_fonts, copy_unchan
         like = None if touch else info
         if report.verdict == _VERDICT_CONVERT:
             # Written from the library's buffer itself: no copy of the output in Python.
-            written = _write_beside(os.fspath(dst), [_native.view(output)], like)
+            written = _write_beside(os.fspath(dst), [_native.view(output)], like, make_dirs)
             return verdict, source_name, reason, len(data), written, os.fspath(dst)
         if copy_unchanged and not _same_file(src, dst):
-            written = _write_beside(os.fspath(dst), [data], info)
+            written = _write_beside(os.fspath(dst), [data], info, make_dirs)
             return verdict, source_name, reason, len(data), written, os.fspath(dst)
         return verdict, source_name, reason, len(data), 0, None
     finally:
@@ -358,22 +362,23 @@ def _same_file(a, b) -> bool:
 
 def convert_file(src, dst, source: Union[int, str] = "auto", target: Union[int, str] = "UNICODE",
                  force: bool = False, generic_fonts: bool = False, copy_unchanged: bool = False,
-                 touch: bool = False) -> Result:
+                 touch: bool = False, make_dirs: bool = False) -> Result:
     """Converts the document at ``src`` into ``dst`` (which may be the same path), checked as
     convert is. ``dst`` is written beside its place and replaced only when complete, keeping the
     original's permissions and modification time (``touch``: today's). A document that needs no
-    change is not written (``copy_unchanged``: copied as it is to a different ``dst``). Raises
+    change is not written (``copy_unchanged``: copied as it is to a different ``dst``);
+    ``make_dirs`` makes the missing folders of ``dst`` for a file that is written. Raises
     FileNotFoundError and the other OSErrors for the files, LorvexError for the document."""
     started = time.monotonic()
     verdict, source_name, reason, bytes_in, bytes_out, output = _convert_to_path(
-        src, dst, source, target, force, generic_fonts, copy_unchanged, touch)
+        src, dst, source, target, force, generic_fonts, copy_unchanged, touch, make_dirs)
     return Result(os.fspath(src), verdict, source_name, _NAMES[charset_id(target)], output,
                   bytes_in, bytes_out, reason, time.monotonic() - started, _utc_now())
 
 
 def convert_path(src, dst, source: Union[int, str] = "auto", target: Union[int, str] = "UNICODE",
                  force: bool = False, generic_fonts: bool = False, copy_unchanged: bool = False,
-                 touch: bool = False) -> Result:
+                 touch: bool = False, make_dirs: bool = False) -> Result:
     """convert_file that never raises for a document's own failure (a missing or unreadable
     file, input that is not a document, a conversion that fails): the Result says what
     happened. Bad arguments (a charset no name knows, a wrong type) still raise."""
@@ -382,7 +387,7 @@ def convert_path(src, dst, source: Union[int, str] = "auto", target: Union[int, 
     started = time.monotonic()
     try:
         verdict, source_name, reason, bytes_in, bytes_out, output = _convert_to_path(
-            src, dst, source, target, force, generic_fonts, copy_unchanged, touch)
+            src, dst, source, target, force, generic_fonts, copy_unchanged, touch, make_dirs)
     except NotADocumentError as error:
         verdict, source_name, reason, output = "skip", None, error.detail or str(error), None
         bytes_in, bytes_out = _size(src), 0

@@ -83,7 +83,7 @@ def convert_tree(client: "distributed.Client", src_root, dst_root,
             raise ValueError("%s is not below %s" % (path, src_root))
         items.append((path, relative))
     options = dict(source=source, target=target, force=force, generic_fonts=generic_fonts,
-                   copy_unchanged=copy_unchanged)
+                   copy_unchanged=copy_unchanged, make_dirs=True)
     results: List[lorvex.Result] = []
     if items:
         size = partition_size or _PARTITION_DOCUMENTS

@@ -28,14 +28,23 @@ TREE = {
     "Công văn/2001/tcvn3.rtf": b"{\\rtf1" + FONTS + b"\\f0 C\\'abng h\\'b8a}",
     "Công văn/2001/vni.rtf": b"{\\rtf1" + FONTS + b"\\f1 Vie\\'e4t Nam}",
     "Công văn/mixed.rtf": b"{\\rtf1" + FONTS + b"\\f0 c\\'e9ng\\par\\f1 Vie\\'e4t\\par\\f2 H\\u224?}",
-    "unicode.rtf": b"{\\rtf1" + FONTS + b"\\f2 Vi\\u7879?t Nam}",
-    "french.rtf": b"{\\rtf1" + FONTS + b"\\f3 Le caf\\'e9 est tr\\'e8s chaud}",
+    "unicode.rtf": b"{\\rtf1{\\fonttbl{\\f2 Arial;}}\\f2 Vi\\u7879?t Nam}",
+    "french.rtf": b"{\\rtf1{\\fonttbl{\\f3 Book Antiqua;}}\\f3 Le caf\\'e9 est tr\\'e8s chaud}",
     "zip named.rtf": b"PK\x03\x04\x14\x00\x00\x00",
     "empty.rtf": b"",
     "notes.txt": b"not a document",
 }
+# What each document of the tree needs, by source: a named TCVN3 leaves the VNI document alone.
+VERDICTS = {
+    "auto": {"Công văn/2001/tcvn3.rtf": "convert", "Công văn/2001/vni.rtf": "convert",
+             "Công văn/mixed.rtf": "convert", "unicode.rtf": "unchanged",
+             "french.rtf": "unchanged", "zip named.rtf": "skip", "empty.rtf": "skip"},
+}
+VERDICTS["TCVN3"] = dict(VERDICTS["auto"], **{"Công văn/2001/vni.rtf": "unchanged"})
 # Fields of a row that differ between two runs by nature.
 TIMING = ("seconds", "time")
+# The command's advice after a reason, which names its own option.
+ADVICE = " \u2014 use --force to convert anyway"
 
 
 def make_tree(root):
@@ -65,6 +74,8 @@ def rows(lines, out_dir):
             row.pop(field, None)
         if row.get("output"):
             row["output"] = row["output"].replace(out_dir, "OUT", 1)
+        if row["reason"].endswith(ADVICE):
+            row["reason"] = row["reason"][:-len(ADVICE)]
         result.append(row)
     return result
 
@@ -109,12 +120,9 @@ class LocalClusterTest(CommandComparison, unittest.TestCase):
                                                     manifest=manifest, partition_size=2)
                 auto = self.assert_same_as_the_command(src, work, "auto", convert_tree)
                 named = self.assert_same_as_the_command(src, work, "TCVN3", convert_tree)
-            verdicts = {row["path"][len(src) + 1:]: row["verdict"] for row in auto}
-            self.assertEqual(verdicts["Công văn/2001/tcvn3.rtf"], "convert")
-            self.assertEqual(verdicts["french.rtf"], "unchanged")
-            self.assertEqual(verdicts["zip named.rtf"], "skip")
-            named = {row["path"][len(src) + 1:]: row["verdict"] for row in named}
-            self.assertEqual(named["Công văn/2001/vni.rtf"], "unchanged")  # no TCVN3 in it
+            for rows_of_run, source in ((auto, "auto"), (named, "TCVN3")):
+                verdicts = {row["path"][len(src) + 1:]: row["verdict"] for row in rows_of_run}
+                self.assertEqual(verdicts, VERDICTS[source])
 
 
 def wait_for(condition, what, seconds=30):

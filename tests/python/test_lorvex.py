@@ -252,7 +252,7 @@ class ConvertFileTest(unittest.TestCase):
         self.write("a.rtf", TCVN3_DOC)
         self.write("b.rtf", b"PK\x03\x04")
         self.write("c.rtf", UNICODE_DOC)
-        rows = [lorvex.convert_path(self.path(name), self.path("out/" + name))
+        rows = [lorvex.convert_path(self.path(name), self.path("out/" + name), make_dirs=True)
                 for name in ("a.rtf", "b.rtf", "c.rtf", "missing.rtf")]
         self.assertEqual([row.verdict for row in rows], ["convert", "skip", "unchanged", "fail"])
         self.assertEqual([row.output for row in rows], [self.path("out/a.rtf"), None, None, None])
