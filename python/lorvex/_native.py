@@ -81,8 +81,6 @@ def _prototypes(lib):
         "lorvex_extract_utf8": (ctypes.c_int, [ctypes.c_char_p, size, ctypes.c_uint,
                                                buffer_pointer]),
         "lorvex_buffer_free": (None, [buffer_pointer]),
-        "RtfFileConvert": (ctypes.c_int, [ctypes.c_int, ctypes.c_int, ctypes.c_char_p,
-                                          ctypes.c_char_p, ctypes.c_int]),
     }
     for name, (restype, argtypes) in table.items():
         function = getattr(lib, name, None)
