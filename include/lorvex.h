@@ -133,10 +133,12 @@ typedef struct lorvex_buffer {
 LORVEX_API void lorvex_buffer_free(lorvex_buffer* buffer);
 
 /* Flags. One set for every function: each says which it takes (LORVEX_BAD_ARGUMENT for others). */
-#define LORVEX_SUBSTITUTE 4u /* plain text: substitutes and skips instead of stopping */
+#define LORVEX_SUBSTITUTE 4u /* plain text: the target's substitute for what it lacks (--substitute) */
 #define LORVEX_NFC 8u        /* plain text: compose Unicode output too */
 #define LORVEX_CRLF 16u      /* extraction: end lines with CR LF instead of LF */
 #define LORVEX_RAW 32u       /* extraction: characters as the document has them, not NFC */
+#define LORVEX_OMIT 64u      /* plain text: omit what the target lacks (lorvex text -c) */
+#define LORVEX_TRANSLIT 128u /* plain text: the nearest the target has (//TRANSLIT) */
 
 /* The library's version, "MAJOR.MINOR.PATCH". */
 LORVEX_API const char* lorvex_version(void);
@@ -174,10 +176,10 @@ typedef struct lorvex_detection {
 } lorvex_detection;
 LORVEX_API int lorvex_detect(const unsigned char* input, size_t length, lorvex_detection* result);
 
-/* What a plain-text conversion met. Counts are those of LORVEX_SUBSTITUTE; the place and the
- * message are those of the problem that stopped a conversion without it. */
+/* What a plain-text conversion met. Counts are those of LORVEX_OMIT and LORVEX_SUBSTITUTE; the
+ * place and the message are those of the problem that stopped a conversion without them. */
 typedef struct lorvex_text_report {
-  unsigned long long substituted; /* characters written as the target's substitute */
+  unsigned long long substituted; /* characters the target lacks, substituted or omitted */
   unsigned long long skipped;     /* invalid input bytes skipped */
   unsigned long long offset;      /* the problem's byte offset in the input */
   unsigned long long line;        /* its line and column (in characters), from 1 */
@@ -189,9 +191,10 @@ typedef struct lorvex_text_report {
 } lorvex_text_report;
 
 /* Converts plain text (UNICODE and UNI-COMP are UTF-16LE; a leading byte order mark is dropped)
- * as lorvex text does, appending to output. Flags: LORVEX_SUBSTITUTE (-c: the target's
- * substitute for a character it lacks, invalid input skipped, both counted) and LORVEX_NFC.
- * Without LORVEX_SUBSTITUTE the first such character stops the conversion: the result is
+ * as lorvex text does, appending to output. Flags: LORVEX_OMIT (-c: a character the target lacks
+ * is left out, invalid input skipped, both counted), LORVEX_SUBSTITUTE (--substitute: the
+ * target's substitute instead), LORVEX_TRANSLIT (//TRANSLIT: the nearest form the target has)
+ * and LORVEX_NFC. Otherwise the first such character stops the conversion: the result is
  * LORVEX_UNREPRESENTABLE or LORVEX_INVALID_INPUT, output holds what came before it and report
  * (may be null) says where. Results also: LORVEX_OK, -1, 2, 5, 11. */
 LORVEX_API int lorvex_convert_text(int source, int target, const unsigned char* input,

@@ -63,6 +63,8 @@ _SUBSTITUTE = 4
 _NFC = 8
 _CRLF = 16
 _RAW = 32
+_OMIT = 64
+_TRANSLIT = 128
 
 # Verdicts of the checked conversion, and the words of the command's --log lines for them.
 _VERDICT_CONVERT = 0
@@ -409,19 +411,21 @@ def _size(path) -> int:
         return 0
 
 
-def convert_text(data, source: Union[int, str], target: Union[int, str],
-                 substitute: bool = False, nfc: bool = False) -> bytes:
+def convert_text(data, source: Union[int, str], target: Union[int, str], omit: bool = False,
+                 substitute: bool = False, translit: bool = False, nfc: bool = False) -> bytes:
     """Plain text converted as ``lorvex text`` converts it. A character the target lacks, or
-    input that is no text of the source, raises TextConversionError with its place unless
-    ``substitute`` (the command's -c): then the target's substitute is written and invalid
-    input skipped. ``nfc`` composes Unicode output too."""
+    input that is no text of the source, raises TextConversionError with its place, unless
+    ``omit`` (the command's -c: left out, invalid input skipped) or ``substitute``
+    (--substitute: the target's substitute instead); ``translit`` writes the nearest form the
+    target has (//TRANSLIT). ``nfc`` composes Unicode output too."""
+    flags = ((_OMIT if omit else 0) | (_SUBSTITUTE if substitute else 0) |
+             (_TRANSLIT if translit else 0) | (_NFC if nfc else 0))
     return _convert_text(data, _charset(source, "source", False),
-                         _charset(target, "target", False), substitute, nfc)[0]
+                         _charset(target, "target", False), flags)[0]
 
 
-def _convert_text(data, source_id: int, target_id: int, substitute: bool, nfc: bool):
+def _convert_text(data, source_id: int, target_id: int, flags: int):
     data, length = _input(data)
-    flags = (_SUBSTITUTE if substitute else 0) | (_NFC if nfc else 0)
     output = _native.Buffer()
     report = _native.TextReport()
     result = _lib.lorvex_convert_text(source_id, target_id, data, length, flags,

@@ -1,7 +1,8 @@
 """Python codecs for the Lorvex charsets: "lorvex-" and a charset name or alias, any case
 ("lorvex-tcvn3", "lorvex-vni", "lorvex-viqr", "lorvex-abc"). Errors "strict" raise
-UnicodeEncodeError / UnicodeDecodeError at the character; "replace" and "ignore" write the
-charset's substitute for a character it lacks and skip bytes that are no character."""
+UnicodeEncodeError / UnicodeDecodeError at the character; "replace" writes the charset's
+substitute for a character it lacks, "ignore" leaves it out; both skip bytes that are no
+character."""
 
 import codecs
 from typing import Optional, Tuple
@@ -12,19 +13,23 @@ _PREFIX = "lorvex-"
 _UNICODE = 0  # UTF-16LE units, the library's pivot for str
 
 
-def _substitutes(errors: str) -> bool:
-    if errors == "strict":
-        return False
-    if errors in ("replace", "ignore"):
-        return True
-    raise ValueError("lorvex codecs take errors 'strict', 'replace' or 'ignore', not %r" % errors)
+# The flags of lorvex.convert_text for each errors value.
+_ERRORS = {"strict": {}, "replace": {"substitute": True}, "ignore": {"omit": True}}
+
+
+def _options(errors: str) -> dict:
+    try:
+        return _ERRORS[errors]
+    except KeyError:
+        raise ValueError("lorvex codecs take errors 'strict', 'replace' or 'ignore', not %r"
+                         % errors) from None
 
 
 def _codec(name: str, charset: int) -> codecs.CodecInfo:
     def encode(text: str, errors: str = "strict") -> Tuple[bytes, int]:
         units = text.encode("utf-16-le", "surrogatepass")
         try:
-            return lorvex.convert_text(units, _UNICODE, charset, _substitutes(errors)), len(text)
+            return lorvex.convert_text(units, _UNICODE, charset, **_options(errors)), len(text)
         except lorvex.TextConversionError as error:
             start = len(units[:error.offset].decode("utf-16-le", "surrogatepass"))
             raise UnicodeEncodeError(name, text, start, start + 1, error.detail) from None
@@ -32,7 +37,7 @@ def _codec(name: str, charset: int) -> codecs.CodecInfo:
     def decode(data, errors: str = "strict") -> Tuple[str, int]:
         data = bytes(data)
         try:
-            units = lorvex.convert_text(data, charset, _UNICODE, _substitutes(errors))
+            units = lorvex.convert_text(data, charset, _UNICODE, **_options(errors))
         except lorvex.TextConversionError as error:
             raise UnicodeDecodeError(name, data, error.offset, error.offset + 1,
                                      error.detail) from None

@@ -22,7 +22,7 @@
 namespace lorvex {
 namespace {
 
-constexpr unsigned kTextFlags = LORVEX_SUBSTITUTE | LORVEX_NFC;
+constexpr unsigned kTextFlags = LORVEX_SUBSTITUTE | LORVEX_OMIT | LORVEX_TRANSLIT | LORVEX_NFC;
 constexpr unsigned kExtractFlags = LORVEX_CRLF | LORVEX_RAW;
 constexpr size_t kOutputBlockSize = size_t{1} << 16;
 
@@ -42,7 +42,7 @@ class MemBlockSource final : public BlockSource {
   size_t left_;
 };
 
-// Counts under LORVEX_SUBSTITUTE; else keeps the first problem and stops there.
+// Counts under LORVEX_OMIT and LORVEX_SUBSTITUTE; else keeps the first problem and stops there.
 class ProblemRecord final : public TextProblemHandler {
  public:
   ProblemRecord(bool substitute, lorvex_text_report& report, int from, int to)
@@ -100,10 +100,12 @@ int ConvertText(int from, int to, const unsigned char* input, size_t length, uns
     return known ? LORVEX_NO_MEMORY : LORVEX_BAD_CHARSET;
   }
   CBufferSink out(output);
-  ProblemRecord problems((flags & LORVEX_SUBSTITUTE) != 0, report, from, to);
+  const bool omit = (flags & LORVEX_OMIT) != 0 && (flags & LORVEX_SUBSTITUTE) == 0;
+  ProblemRecord problems((flags & (LORVEX_OMIT | LORVEX_SUBSTITUTE)) != 0, report, from, to);
   {
     BufferedByteSink sink(out, kOutputBlockSize);
     TextOutput text(*encoder, to, sink, (flags & LORVEX_NFC) != 0 || !IsUnicodeForm(to), problems);
+    text.SetFallback((flags & LORVEX_TRANSLIT) != 0, omit);
     if (DecodesInBlocks(*decoder)) {
       MemBlockSource source(input, length);
       PlainTextBlocks(*decoder, from, text, sink, problems).Convert(source);

@@ -147,11 +147,21 @@ static void TestConvertText(void) {
   CHECK(report.length == 1 && report.first_byte == 0xFF);
   lorvex_buffer_free(&out);
 
-  /* -c: the substitute, the invalid byte skipped, both counted. */
+  /* -c omits what the target lacks, --substitute writes its substitute; the invalid byte is
+   * skipped; both counted. //TRANSLIT writes the nearest form. */
   CHECK(lorvex_convert_text(LORVEX_UTF8, LORVEX_VISCII, Bytes("a\xce\xa9\xff" "b"), 5,
                             LORVEX_SUBSTITUTE, &out, &report) == LORVEX_OK);
   CHECK(report.substituted == 1 && report.skipped == 1 && report.message[0] == 0);
-  CHECK(out.length == 3 && out.data[0] == 'a' && out.data[2] == 'b');
+  CHECK_TEXT(out, "a#b");
+  lorvex_buffer_free(&out);
+  CHECK(lorvex_convert_text(LORVEX_UTF8, LORVEX_VISCII, Bytes("a\xce\xa9\xff" "b"), 5,
+                            LORVEX_OMIT, &out, &report) == LORVEX_OK);
+  CHECK(report.substituted == 1 && report.skipped == 1);
+  CHECK_TEXT(out, "ab");
+  lorvex_buffer_free(&out);
+  CHECK(lorvex_convert_text(LORVEX_UTF8, LORVEX_TCVN3, Bytes("\xe1\xbb\x86"), 3, LORVEX_TRANSLIT,
+                            &out, &report) == LORVEX_OK); /* Ệ, no capital in TCVN3 */
+  CHECK_TEXT(out, "E");
   lorvex_buffer_free(&out);
 
   /* Decomposed input composes in a legacy target, and in Unicode with LORVEX_NFC only. */

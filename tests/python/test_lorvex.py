@@ -169,8 +169,13 @@ class TextTest(unittest.TestCase):
             command = subprocess.run([CLI, "text", "-f", "UTF-8", "-t", "VISCII", f.name],
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             self.assertIn(error.detail, command.stderr.decode("utf-8"))
-            want = run_cli("text", "-c", "-f", "UTF-8", "-t", "VISCII", f.name)
-        self.assertEqual(lorvex.convert_text(text, "UTF-8", "VISCII", substitute=True), want)
+            for option, flag in (("-c", "omit"), ("--substitute", "substitute")):
+                with self.subTest(option=option):
+                    want = run_cli("text", option, "-f", "UTF-8", "-t", "VISCII", f.name)
+                    self.assertEqual(lorvex.convert_text(text, "UTF-8", "VISCII", **{flag: True}),
+                                     want)
+            want = run_cli("text", "-f", "UTF-8", "-t", "TCVN3//TRANSLIT", f.name)
+            self.assertEqual(lorvex.convert_text(text, "UTF-8", "TCVN3", translit=True), want)
         again = pickle.loads(pickle.dumps(error))
         self.assertEqual((type(again), again.code, again.line, again.column, str(again)),
                          (type(error), error.code, error.line, error.column, str(error)))
@@ -190,6 +195,7 @@ class TextTest(unittest.TestCase):
             "ab Ω".encode("lorvex-viscii")
         self.assertEqual((caught.exception.start, caught.exception.object), (3, "ab Ω"))
         self.assertEqual("ab Ω".encode("lorvex-viscii", "replace"), b"ab #")
+        self.assertEqual("ab Ω".encode("lorvex-viscii", "ignore"), b"ab ")
         with self.assertRaises(UnicodeDecodeError) as caught:
             b"ab\xff".decode("lorvex-utf-8")
         self.assertEqual(caught.exception.start, 2)
