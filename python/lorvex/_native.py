@@ -110,6 +110,11 @@ def load():
 lib = load()
 
 
+def has_checked_conversion():
+    """Whether the library has lorvex_convert, the checked conversion of documents."""
+    return hasattr(lib, "lorvex_convert")
+
+
 def take(buffer):
     """The bytes of a filled Buffer (copied), the buffer freed."""
     try:
