@@ -14,6 +14,8 @@ const LORVEX = {
 const MAX_DOCUMENT_BYTES = 200 * 1024 * 1024;
 // The charset detector reads the start of a document only; this much of it is handed over.
 const DETECT_BYTES = 8 * 1024 * 1024;
+// lorvex_web_detect_text: 7-bit text, which every ASCII-based charset reads alike.
+const PLAIN_ASCII = -3;
 // A worker's instance that has grown beyond this is replaced after the document that grew it.
 const KEEP_MEMORY_BYTES = 256 * 1024 * 1024;
 // A converted document's text is shown up to this many characters.
@@ -62,15 +64,26 @@ function isUtf8Text(charset) {
   return charset === LORVEX.UTF8 || charset === LORVEX.UVIQR;
 }
 
-function textBytes(text, charset) {
-  if (isUtf8Text(charset)) return new TextEncoder().encode(text);
+// The Windows-1252 bytes of text; null when a character has none.
+function windows1252Of(text) {
   if (windows1252Bytes === null) {
     windows1252Bytes = new Map();
     for (let byte = 0; byte < 256; ++byte) {
       windows1252Bytes.set(windows1252.decode(Uint8Array.of(byte)), byte);
     }
   }
-  return Uint8Array.from(text, (c) => windows1252Bytes.get(c) ?? 0x3F);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) {
+    const byte = windows1252Bytes.get(text[i]);
+    if (byte === undefined) return null;
+    bytes[i] = byte;
+  }
+  return bytes;
+}
+
+function textBytes(text, charset) {
+  if (isUtf8Text(charset)) return new TextEncoder().encode(text);
+  return windows1252Of(text) ?? Uint8Array.from(text, (c) => windows1252Bytes.get(c) ?? 0x3F);
 }
 
 function shownText(bytes, charset) {
@@ -194,6 +207,17 @@ function runWorker() {
     return { verdict: 'failed', reason: 'failed' };
   }
 
+  // The charset of pasted text: text with a character that Windows-1252 lacks is Unicode; other
+  // text is taken as a legacy font's bytes and told from its words. -1 when none stands out.
+  function textSource(m, text) {
+    const bytes = windows1252Of(text);
+    if (bytes === null) return LORVEX.UTF8;
+    const input = put(m, bytes);
+    const found = input === 0 ? -1 : m._lorvex_web_detect_text(input, bytes.length);
+    m._free(input);
+    return found === PLAIN_ASCII ? LORVEX.UTF8 : found;
+  }
+
   // The text box converts what it can: a character the target lacks becomes its substitute.
   function convertText(m, text, source, target) {
     const bytes = textBytes(text, source);
@@ -240,8 +264,10 @@ function runWorker() {
           return { ...detect(m, new Uint8Array(message.bytes)) };
         case 'convert':
           return convert(m, new Uint8Array(message.bytes), message.source, message.target);
-        case 'text':
-          return { text: convertText(m, message.text, message.source, message.target) };
+        case 'text': {
+          const source = message.source === LORVEX.AUTO ? textSource(m, message.text) : message.source;
+          return { source, text: source < 0 ? null : convertText(m, message.text, source, message.target) };
+        }
         case 'extract':
           return { text: extractText(m, new Uint8Array(message.bytes)) };
       }
@@ -311,6 +337,7 @@ function runPage() {
       textTitle: 'Chuyển đoạn văn',
       textHint: 'Dán chữ cũ như nó hiện ra khi thiếu phông (ví dụ “Chóng t«i” của TCVN3), chữ đúng hiện bên phải.',
       textPlaceholder: 'Chóng t«i',
+      textUnknown: 'không nhận ra bảng mã; hãy chọn',
       footer: 'Lorvex chạy bằng WebAssembly trong trình duyệt này.',
     },
     en: {
@@ -343,6 +370,7 @@ function runPage() {
       textTitle: 'Convert text',
       textHint: 'Paste legacy text as it shows without its font (e.g. TCVN3 “Chóng t«i”); the right text appears beside it.',
       textPlaceholder: 'Chóng t«i',
+      textUnknown: 'charset not recognised; choose it',
       footer: 'Lorvex runs as WebAssembly in this browser.',
     },
   };
@@ -386,6 +414,12 @@ function runPage() {
     const status = $('status');
     if (status.dataset.state === 'ready') status.textContent = t('ready');
     fillSourceChoices();
+    if (charsets.length > 0) {
+      const [source, target] = [$('text-source').value, $('text-target').value];
+      textChoices();
+      [$('text-source').value, $('text-target').value] = [source, target];
+      showTextFound();
+    }
     for (const row of rows) showRow(row);
     showProgress();
   }
@@ -603,15 +637,27 @@ function runPage() {
       const reply = await ask({ type: 'text', text: $('text-input').value,
                                 source: Number($('text-source').value),
                                 target: Number($('text-target').value) });
-      if (asked === textAsked) $('text-output').value = reply.text === null ? '' : reply.text;
+      if (asked !== textAsked) return;
+      $('text-output').value = reply.text === null || reply.text === undefined ? '' : reply.text;
+      textFound = Number($('text-source').value) === LORVEX.AUTO && $('text-input').value !== ''
+        ? reply.source : null;
+      showTextFound();
     }, 150);
+  }
+
+  // What the automatic source found in the pasted text.
+  let textFound = null;
+  function showTextFound() {
+    const found = $('text-found');
+    found.textContent = textFound === null ? ''
+      : textFound < 0 ? t('textUnknown') : `${t('detected')}: ${textFound === LORVEX.UTF8 ? 'Unicode' : charsetName(textFound)}`;
   }
 
   function textChoices() {
     // A text box holds UTF-8, not 16-bit units: Unicode here is UTF-8.
     const list = charsets.filter((charset) => charset.id !== LORVEX.UNICODE && charset.id !== LORVEX.UNI_COMP)
       .map((charset) => [charset.id, charset.id === LORVEX.UTF8 ? 'Unicode' : charset.name]);
-    options($('text-source'), list, LORVEX.TCVN3);
+    options($('text-source'), [[LORVEX.AUTO, t('auto')], ...list], LORVEX.AUTO);
     options($('text-target'), list, LORVEX.UTF8);
   }
 

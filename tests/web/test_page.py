@@ -205,11 +205,23 @@ def run(args):
         check(stored == {name: data for name, data in expected.items() if data is not None},
               "the zip's entries differ from the command's conversions: %s" % sorted(stored))
 
+        # Pasted text, its charset found from its words: TCVN3, then VNI.
         source = driver.find_element(By.ID, "text-input")
-        source.send_keys("Chóng t«i lµ ng­êi ViÖt Nam")
         output = driver.find_element(By.ID, "text-output")
-        wait_for("the pasted text to be converted",
-                 lambda: output.get_attribute("value") == "Chúng tôi là người Việt Nam")
+        found = driver.find_element(By.ID, "text-found")
+        for legacy, charset in (("Chóng t«i lµ ng­êi ViÖt Nam", "TCVN3"),
+                                ("Chuùng toâi laø ngöôøi Vieät Nam", "VNI")):
+            source.clear()
+            source.send_keys(legacy)
+            wait_for("the pasted %s text to be found %s and converted" % (charset, charset),
+                     lambda: output.get_attribute("value") == "Chúng tôi là người Việt Nam" and
+                     found.text == "Nhận ra: " + charset)
+        Select(driver.find_element(By.ID, "text-source")).select_by_visible_text("TCVN3")
+        source.clear()
+        source.send_keys("Chóng t«i lµ ng­êi ViÖt Nam")
+        wait_for("the pasted text from TCVN3 by hand, with nothing shown as found",
+                 lambda: output.get_attribute("value") == "Chúng tôi là người Việt Nam" and
+                 found.text == "")
         # And back: Unicode text to TCVN3, shown as a TCVN3 font's bytes show without the font.
         Select(driver.find_element(By.ID, "text-source")).select_by_visible_text("Unicode")
         Select(driver.find_element(By.ID, "text-target")).select_by_visible_text("TCVN3")
