@@ -144,6 +144,10 @@ PackageOutcome ConvertPackage(int source, int target, std::string_view input,
   }
   std::vector<ZipReplacement> replacements;
   for (PartModel& part : document.parts) {
+    if (part.deferred && !ReadDeferredWordPart(part, fonts, outcome.reason)) {
+      outcome.reason = document.package.entries[part.entry].name + ": " + outcome.reason;
+      return Failure(outcome, LORVEX_NOT_RECOGNISED);
+    }
     std::string converted;
     if (ConvertPart(part, fonts, text, converted)) replacements.push_back({part.entry, std::move(converted)});
   }

@@ -43,7 +43,12 @@ class PackageFonts final {
   // (LORVEX_AUTO) or a codec cannot be made; detection() is filled in either case.
   bool Decide();
   const Detection& detection() const { return detection_; }
-  const FontDecision& Of(int font) const { return decisions_[static_cast<size_t>(font)]; }
+  // A font named only after Decide (in a part read later) is left as it is.
+  const FontDecision& Of(int font) const {
+    static const FontDecision kKeep;
+    return static_cast<size_t>(font) < decisions_.size() ? decisions_[static_cast<size_t>(font)] : kKeep;
+  }
+  const std::string& NameOf(int font) const { return names_[static_cast<size_t>(font)]; }
   int Count() const { return static_cast<int>(names_.size()); }
   // The charset of text that belongs to no font (document properties), or kKeepText.
   int DocumentCharset() const { return documentCharset_; }

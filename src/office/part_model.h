@@ -56,6 +56,7 @@ struct PartModel {
   std::vector<FontUse> fontUses;
   std::vector<CharsetUse> charsets;
   std::vector<uint32_t> properties;  // nodes of document properties, read by the document's charset
+  bool deferred = false;  // inflated, to be read once the fonts are decided
 
   // Gathers pieces of paragraphs that may nest (a text box inside a paragraph).
   void OpenParagraph();

@@ -520,13 +520,19 @@ bool ReadPart(const ZipPackage& package, size_t entry, PartModel& part, std::str
   return true;
 }
 
-// The order the parts are read in: the theme, font table and styles before the text that uses them.
+// The order the parts are read in: the theme, font table and styles before the text that uses
+// them; the parts that hold no text (numbering, settings, Word 2010's styles copy) last, read
+// only when they name a font that the conversion renames.
+constexpr int kFontsOnlyRank = 4;
 int ReadingRank(const std::string& name, const std::string& folder) {
   const std::string local = name.substr(folder.size());
   if (local.rfind("theme/", 0) == 0) return 0;
   if (local == "fontTable.xml") return 1;
   if (local == "styles.xml") return 2;
-  return 3;
+  for (const char* text : {"document", "header", "footer", "footnotes", "endnotes", "comments", "glossary/"}) {
+    if (local.rfind(text, 0) == 0) return 3;
+  }
+  return kFontsOnlyRank;
 }
 
 }  // namespace
@@ -548,6 +554,18 @@ bool IsWordPackage(const ZipPackage& package) {
   std::string xml, error;
   return types != nullptr && InflateEntry(package, *types, xml, error) &&
          xml.find("wordprocessingml") != std::string::npos;
+}
+
+bool ReadDeferredWordPart(PartModel& part, PackageFonts& fonts, std::string& error) {
+  part.deferred = false;
+  bool names = false;
+  for (int font = 0; font < fonts.Count() && !names; ++font) {
+    names = !fonts.Of(font).newName.empty() && part.xml.find(fonts.NameOf(font)) != std::string::npos;
+  }
+  if (!names) return true;
+  WordStyles styles;
+  WordPartReader reader(part, fonts, styles);
+  return ScanXml(part.xml, reader, error);
 }
 
 bool ReadPropertiesPart(PartModel& part, std::string& error) {
@@ -573,6 +591,10 @@ bool ReadWordPackage(const ZipPackage& package, PackageFonts& fonts, std::vector
     parts.emplace_back();
     PartModel& part = parts.back();
     if (!ReadPart(package, entry, part, error)) return false;
+    if (rank == kFontsOnlyRank) {
+      part.deferred = true;
+      continue;
+    }
     WordPartReader reader(part, fonts, styles);
     if (!ScanXml(part.xml, reader, error)) {
       error = package.entries[entry].name + ": " + error;

@@ -25,6 +25,10 @@ bool IsWordPackage(const ZipPackage& package);
 bool ReadWordPackage(const ZipPackage& package, PackageFonts& fonts, std::vector<PartModel>& parts,
                      std::string& error);
 
+// Reads a part that ReadWordPackage left deferred (one without text), now that the fonts are
+// decided: only when it names a font that is renamed.
+bool ReadDeferredWordPart(PartModel& part, PackageFonts& fonts, std::string& error);
+
 // Reads the XML of a package's document properties (core.xml, app.xml, meta.xml).
 bool ReadPropertiesPart(PartModel& part, std::string& error);
 

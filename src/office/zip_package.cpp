@@ -20,6 +20,8 @@ constexpr uint16_t kEncryptedFlags = 0x0001 | 0x0040;  // traditional and strong
 constexpr uint16_t kDescriptorFlag = 0x0008;
 constexpr uint16_t kStored = 0;
 constexpr uint16_t kDeflated = 8;
+// A changed part is deflated fast: a few per cent larger than the default level, several times quicker.
+constexpr int kDeflateLevel = Z_BEST_SPEED;
 
 uint16_t Read16(std::string_view bytes, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
@@ -266,7 +268,7 @@ namespace {
 
 bool Deflate(std::string_view data, std::string& out) {
   z_stream stream{};
-  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+  if (deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
       Z_OK) {
     return false;
   }
