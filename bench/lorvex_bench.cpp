@@ -534,12 +534,14 @@ Options ParseOptions(int argc, char** argv) {
 void DetectRows(const Options& options) {
   constexpr int kSamples = 300;
   constexpr size_t kSampleBytes = 1024;
-  if (!options.once) {
-    std::printf("\nPlain-text detection, %d samples of %zu bytes per charset:\n", kSamples,
-                kSampleBytes);
-  }
+  bool header = options.once;
   for (const lorvex::CharsetInfo& info : lorvex::kCharsetTable) {
     if (!Wanted(options, std::string("detect.") + info.name)) continue;
+    if (!header) {
+      std::printf("\nPlain-text detection, %d samples of %zu bytes per charset:\n", kSamples,
+                  kSampleBytes);
+      header = true;
+    }
     int right = 0;
     int unknown = 0;
     int wrongAs[256] = {};

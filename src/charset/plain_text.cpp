@@ -135,15 +135,22 @@ void TextOutput::Begin() {
 bool TextOutput::Encode(RepCode code, uint32_t codePoint, const TextPosition& at) {
   // A surrogate without its other half has no UTF-8 form: U+FFFD stands for it.
   const bool loneSurrogate = utf8Target_ && (IsHighSurrogate(code) || IsLowSurrogate(code));
-  if (loneSurrogate || !Representable(code)) {
-    if (transliterate_) {
-      Transliterate(code, codePoint);
-      return true;
-    }
-    const TextProblem problem{TextProblem::Kind::Unrepresentable, at, codePoint, 0, -1};
-    if (!handler_.OnProblem(problem)) return false;
-    if (omit_) return true;
+  if (loneSurrogate || !Representable(code))
+    return EncodeLacking(code, codePoint, at, loneSurrogate);
+  int written = 0;
+  encoder_.EncodeChar(sink_, code, written);
+  return true;
+}
+
+bool TextOutput::EncodeLacking(RepCode code, uint32_t codePoint, const TextPosition& at,
+                               bool loneSurrogate) {
+  if (transliterate_) {
+    Transliterate(code, codePoint);
+    return true;
   }
+  const TextProblem problem{TextProblem::Kind::Unrepresentable, at, codePoint, 0, -1};
+  if (!handler_.OnProblem(problem)) return false;
+  if (omit_) return true;
   int written = 0;
   if (loneSurrogate) {
     PutUtf8(sink_, kReplacementCharacter, written);
@@ -268,16 +275,25 @@ PlainTextReader::Step PlainTextReader::Stop() {
 }
 
 PlainTextReader::Step PlainTextReader::Take(CountingByteSource& source, uint64_t base) {
+  // References have a reading of their own, kept out of the other charsets' path.
+  return ncr_ != nullptr ? TakeFrom<true>(source, base) : TakeFrom<false>(source, base);
+}
+
+template <bool kReferences>
+PlainTextReader::Step PlainTextReader::TakeFrom(CountingByteSource& source, uint64_t base) {
   const uint64_t start = source.Offset();
   at_.offset = base + start;
   RepCode code = NoChar;
   RepCode low = NoChar;
   int consumed = 0;
   int invalidReference = 0;
-  const int decoded =
-      utf8_ != nullptr  ? utf8_->DecodeWide(source, code, low, consumed)
-      : ncr_ != nullptr ? DecodeReferenceWide(*ncr_, source, code, low, consumed, invalidReference)
-                        : decoder_.DecodeChar(source, code, consumed);
+  int decoded = 0;
+  if constexpr (kReferences) {
+    decoded = DecodeReferenceWide(*ncr_, source, code, low, consumed, invalidReference);
+  } else {
+    decoded = utf8_ != nullptr ? utf8_->DecodeWide(source, code, low, consumed)
+                               : decoder_.DecodeChar(source, code, consumed);
+  }
   const int length = static_cast<int>(source.Offset() - start);
   if (decoded == 0) {
     if (length > 0) {
@@ -292,7 +308,7 @@ PlainTextReader::Step PlainTextReader::Take(CountingByteSource& source, uint64_t
                               source.ByteAt(start)};
     return handler_.OnProblem(problem) ? Step::Next : Stop();
   }
-  if (invalidReference > 0) {
+  if (kReferences && invalidReference > 0) {
     // Only its "&" was taken: going on, the reference is kept as the text it is.
     TextProblem problem{TextProblem::Kind::InvalidInput, at_, 0, invalidReference, '&'};
     problem.keptAsText = true;

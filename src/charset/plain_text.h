@@ -99,6 +99,8 @@ class TextOutput final {
  private:
   bool Emit(RepCode code, const TextPosition& at);
   bool Encode(RepCode code, uint32_t codePoint, const TextPosition& at);
+  // A code the target lacks: reported, then transliterated, omitted or substituted.
+  bool EncodeLacking(RepCode code, uint32_t codePoint, const TextPosition& at, bool loneSurrogate);
   bool Representable(RepCode code) const;
   // Writes the transliteration of a code the target lacks.
   void Transliterate(RepCode code, uint32_t codePoint);
@@ -149,6 +151,8 @@ class PlainTextReader final {
  private:
   // Stops at input that is no character: the letter held back for a mark is written.
   Step Stop();
+  template <bool kReferences>
+  Step TakeFrom(CountingByteSource& source, uint64_t base);
 
   CharsetCodec& decoder_;
   Utf8Codec* utf8_;  // the decoder when it reads UTF-8 with its four-byte forms

@@ -93,9 +93,15 @@ int DecodeReferenceWide(const Ucs2Codec& codec, ByteSource& source, RepCode& cod
 int WriteNumericReference(ByteSink& sink, uint32_t codePoint, bool hex, int& written) {
   char digits[kMaxWideDigits];
   int count = 0;
-  const uint32_t base = hex ? 16 : 10;
-  for (uint32_t rest = codePoint; rest != 0 || count == 0; rest /= base) {
-    digits[count++] = kUpperHexDigits[rest % base];
+  // Each base its own loop: a constant divisor and shifts, not a division by a variable.
+  if (hex) {
+    for (uint32_t rest = codePoint; rest != 0 || count == 0; rest >>= 4) {
+      digits[count++] = kUpperHexDigits[rest & 0xF];
+    }
+  } else {
+    for (uint32_t rest = codePoint; rest != 0 || count == 0; rest /= 10) {
+      digits[count++] = static_cast<char>('0' + rest % 10);
+    }
   }
   sink.PutByte('&');
   sink.PutByte('#');
