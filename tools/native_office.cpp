@@ -19,7 +19,9 @@ namespace lorvex::cli {
 namespace {
 
 // Lower-case extensions of the documents converted natively.
-constexpr const char* kNativeExtensions[] = {"docx", "docm", "dotx", "odt", "ott", "fodt"};
+constexpr const char* kNativeExtensions[] = {"docx", "docm", "dotx", "odt",  "ott",  "fodt", "xlsx",
+                                             "xlsm", "pptx", "pptm", "ppsx", "potx", "ods",  "ots",
+                                             "fods", "odp",  "otp",  "fodp"};
 
 std::string LowerExtension(const std::string& path) {
   const size_t dot = path.rfind('.');

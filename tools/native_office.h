@@ -1,6 +1,7 @@
 // The office documents that lorvex converts, detects and extracts itself, without LibreOffice:
-// Word (.docx, .docm, .dotx) and OpenDocument text (.odt, .ott, .fodt) written back in their own
-// format. Where the build has no office library (zlib, expat), none are.
+// Word (.docx, .docm, .dotx), workbooks (.xlsx, .xlsm), presentations (.pptx, .pptm, .ppsx, .potx)
+// and OpenDocument text, spreadsheets and presentations (.odt, .ott, .fodt, .ods, .ots, .fods,
+// .odp, .otp, .fodp) written back in their own format. Where the build has no office library (zlib, expat), none are.
 #ifndef LORVEX_TOOLS_NATIVE_OFFICE_H_
 #define LORVEX_TOOLS_NATIVE_OFFICE_H_
 

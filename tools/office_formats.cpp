@@ -25,6 +25,18 @@ constexpr OfficeFormat kFormats[] = {
     {"dotx", kZip, nullptr},
     {"ott", kZip, nullptr},
     {"fodt", "<?xml"sv, nullptr},
+    {"xlsx", kZip, nullptr},
+    {"xlsm", kZip, nullptr},
+    {"pptx", kZip, nullptr},
+    {"pptm", kZip, nullptr},
+    {"ppsx", kZip, nullptr},
+    {"potx", kZip, nullptr},
+    {"ods", kZip, nullptr},
+    {"ots", kZip, nullptr},
+    {"fods", "<?xml"sv, nullptr},
+    {"odp", kZip, nullptr},
+    {"otp", kZip, nullptr},
+    {"fodp", "<?xml"sv, nullptr},
 };
 
 std::string Lower(std::string text) {

@@ -185,6 +185,9 @@ PackageOutcome DetectPackageCharset(std::string_view input) {
 
 bool ExtractPackageText(std::string_view input, std::string& text, std::string& reason) {
   text.clear();
+  const PackageKind kind = DetectPackage(input);
+  if (kind == PackageKind::Workbook) return ExtractWorkbookText(input, text, reason);
+  if (kind == PackageKind::Presentation) return ExtractPresentationText(input, text, reason);
   CodecSet codecs;
   PackageFonts fonts(LORVEX_UNICODE, LORVEX_UNICODE, 1, codecs);
   OfficeDocument document;

@@ -8,6 +8,7 @@
 #include "lorvex.h"
 #include "office/font_choice.h"
 #include "office/loose_text.h"
+#include "office/workbook_convert.h"
 #include "office/package_text.h"
 #include "office/xml_scan.h"
 #include "office/zip_package.h"
@@ -587,6 +588,59 @@ PackageOutcome ConvertPresentation(int source, int target, std::string_view inpu
   if (output != nullptr) output->clear();
   PresentationConversion conversion(source, target, options);
   return conversion.Run(input, output);
+}
+
+}  // namespace lorvex
+
+namespace lorvex {
+
+namespace {
+
+// A slide's paragraphs, one a line.
+class SlideParagraphs final : public XmlHandler {
+ public:
+  explicit SlideParagraphs(std::string& out) : out_(out) {}
+  void StartElement(std::string_view name, const std::vector<XmlAttribute>&, XmlRange) override {
+    const std::string_view local = LocalName(name);
+    if (local == "p") line_.clear();
+    if (local == "br") line_ += "\r\n";
+    inT_ = local == "t";
+  }
+  void EndElement(std::string_view name, XmlRange) override {
+    inT_ = false;
+    if (LocalName(name) == "p" && !line_.empty()) {
+      out_ += line_;
+      out_ += "\r\n";
+      line_.clear();
+    }
+  }
+  void Text(std::string_view text, XmlRange) override {
+    if (inT_) line_ += text;
+  }
+
+ private:
+  std::string& out_;
+  std::string line_;
+  bool inT_ = false;
+};
+
+}  // namespace
+
+bool ExtractPresentationText(std::string_view input, std::string& text, std::string& reason) {
+  text.clear();
+  ZipPackage package;
+  if (!ReadZipPackage(input, package, reason)) return false;
+  std::string xml;
+  for (const char* folder : {"ppt/slides/", "ppt/notesSlides/"}) {
+    for (const ZipEntry* part : NumberedParts(package, folder)) {
+      SlideParagraphs paragraphs(text);
+      if (!InflateEntry(package, *part, xml, reason) || !ScanXml(xml, paragraphs, reason)) {
+        reason = part->name + ": " + reason;
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace lorvex

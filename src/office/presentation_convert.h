@@ -19,6 +19,9 @@ namespace lorvex {
 PackageOutcome ConvertPresentation(int source, int target, std::string_view input, const PackageOptions& options,
                                    std::string* output);
 
+// The text of the slides, then of the notes, as stored: a paragraph a line, ended by CR LF.
+bool ExtractPresentationText(std::string_view input, std::string& text, std::string& reason);
+
 // The part a relationship of part names: target resolved against the part's folder ("../x").
 std::string RelationshipTarget(std::string_view part, std::string_view target);
 

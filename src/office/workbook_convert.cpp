@@ -1,5 +1,6 @@
 #include "office/workbook_convert.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -730,6 +731,143 @@ PackageOutcome ConvertWorkbook(int source, int target, std::string_view input, c
   if (output != nullptr) output->clear();
   WorkbookConversion conversion(source, target, options);
   return conversion.Run(input, output);
+}
+
+}  // namespace lorvex
+
+namespace lorvex {
+
+namespace {
+
+// The column of a cell reference ("C12" is 2), or -1.
+long ColumnOf(std::string_view reference) {
+  long column = 0;
+  size_t i = 0;
+  for (; i < reference.size() && reference[i] >= 'A' && reference[i] <= 'Z' && column < 100000; ++i) {
+    column = column * 26 + (reference[i] - 'A' + 1);
+  }
+  return i == 0 ? -1 : column - 1;
+}
+
+// The shared strings' text, item by item.
+class SharedText final : public XmlHandler {
+ public:
+  void StartElement(std::string_view name, const std::vector<XmlAttribute>&, XmlRange) override {
+    const std::string_view local = LocalName(name);
+    if (local == "si") items.emplace_back();
+    if (local == "rPh") ++phonetic_;
+    inT_ = local == "t" && phonetic_ == 0 && !items.empty();
+  }
+  void EndElement(std::string_view name, XmlRange) override {
+    if (LocalName(name) == "rPh" && phonetic_ > 0) --phonetic_;
+    inT_ = false;
+  }
+  void Text(std::string_view text, XmlRange) override {
+    if (inT_) items.back() += text;
+  }
+  std::vector<std::string> items;
+
+ private:
+  int phonetic_ = 0;
+  bool inT_ = false;
+};
+
+// A sheet's rows as tab-separated values.
+class SheetText final : public XmlHandler {
+ public:
+  SheetText(const std::vector<std::string>& shared, std::string& out) : shared_(shared), out_(out) {}
+  void StartElement(std::string_view name, const std::vector<XmlAttribute>& attributes, XmlRange) override {
+    const std::string_view local = LocalName(name);
+    if (local == "row") {
+      column_ = 0;
+    } else if (local == "c") {
+      const long column = ColumnOf(AttributeValue(attributes, "r"));
+      if (column > column_ && column - column_ < 16384) out_.append(static_cast<size_t>(column - column_), '\t');
+      if (column > column_) column_ = column;
+      type_ = std::string(AttributeValue(attributes, "t"));
+      value_.clear();
+      inCell_ = true;
+    } else if (local == "rPh") {
+      ++phonetic_;
+    }
+    inValue_ = inCell_ && (local == "v" || (local == "t" && phonetic_ == 0));
+  }
+  void EndElement(std::string_view name, XmlRange) override {
+    const std::string_view local = LocalName(name);
+    if (local == "rPh" && phonetic_ > 0) --phonetic_;
+    inValue_ = false;
+    if (local == "c" && inCell_) {
+      if (type_ == "s") {
+        const size_t index = ParseIndex(value_);
+        if (index < shared_.size()) value_ = shared_[index];
+      }
+      out_ += value_;
+      out_ += '\t';
+      ++column_;
+      inCell_ = false;
+    } else if (local == "row") {
+      while (!out_.empty() && out_.back() == '\t') out_.pop_back();
+      out_ += "\r\n";
+    }
+  }
+  void Text(std::string_view text, XmlRange) override {
+    if (inValue_) value_ += text;
+  }
+
+ private:
+  const std::vector<std::string>& shared_;
+  std::string& out_;
+  std::string type_;
+  std::string value_;
+  long column_ = 0;
+  int phonetic_ = 0;
+  bool inCell_ = false;
+  bool inValue_ = false;
+};
+
+// The number in a part's name ("sheet12.xml" is 12), for the parts' order.
+unsigned long PartNumber(const std::string& name) {
+  unsigned long number = 0;
+  for (char c : name) {
+    if (c >= '0' && c <= '9' && number < 100000000) number = number * 10 + static_cast<unsigned long>(c - '0');
+  }
+  return number;
+}
+
+}  // namespace
+
+bool ExtractWorkbookText(std::string_view input, std::string& text, std::string& reason) {
+  text.clear();
+  ZipPackage package;
+  if (!ReadZipPackage(input, package, reason)) return false;
+  std::string xml;
+  SharedText shared;
+  if (const ZipEntry* strings = package.Find("xl/sharedStrings.xml")) {
+    if (!InflateEntry(package, *strings, xml, reason) || !ScanXml(xml, shared, reason)) {
+      reason = "xl/sharedStrings.xml: " + reason;
+      return false;
+    }
+  }
+  for (const ZipEntry* sheet : NumberedParts(package, "xl/worksheets/")) {
+    if (!text.empty()) text += "\r\n";  // a blank line between sheets
+    SheetText rows(shared.items, text);
+    if (!InflateEntry(package, *sheet, xml, reason) || !ScanXml(xml, rows, reason)) {
+      reason = sheet->name + ": " + reason;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<const ZipEntry*> NumberedParts(const ZipPackage& package, std::string_view folder) {
+  std::vector<const ZipEntry*> parts;
+  for (const ZipEntry& entry : package.entries) {
+    if (PartIn(entry.name, folder)) parts.push_back(&entry);
+  }
+  std::stable_sort(parts.begin(), parts.end(), [](const ZipEntry* a, const ZipEntry* b) {
+    return PartNumber(a->name) < PartNumber(b->name);
+  });
+  return parts;
 }
 
 }  // namespace lorvex

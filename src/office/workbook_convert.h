@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "office/office_convert.h"
 
@@ -18,6 +19,15 @@ namespace lorvex {
 // detection does.
 PackageOutcome ConvertWorkbook(int source, int target, std::string_view input, const PackageOptions& options,
                                std::string* output);
+
+// The workbook's text as stored: each sheet's rows as tab-separated cells (shared and inline
+// strings, and the values of the others), rows ended by CR LF, a blank line between sheets.
+bool ExtractWorkbookText(std::string_view input, std::string& text, std::string& reason);
+
+// The parts directly in folder in the order of the numbers in their names (slide2 before slide10).
+struct ZipEntry;
+struct ZipPackage;
+std::vector<const ZipEntry*> NumberedParts(const ZipPackage& package, std::string_view folder);
 
 // The formula with every reference to a renamed sheet ('Old name'!A1, Old!A1) naming the sheet's
 // new name, quoted; string literals are left alone.
