@@ -16,6 +16,7 @@
 #include "charset/plain_text.h"
 #include "charset/tables/code_tables.h"
 #include "charset_names.h"
+#include "detect/charset_detector.h"
 #include "cli_io.h"
 #include "commands.h"
 #include "lorvex.h"
@@ -29,18 +30,19 @@ namespace lorvex::cli {
 namespace {
 
 const char kExtractUsage[] =
-    "Usage: lorvex extract [FILE|-] [-o OUT] [--encoding CHARSET|bytes] [--crlf] [--raw]\n"
-    "                      [--from CHARSET]\n"
+    "Usage: lorvex extract [FILE...|-] [-o OUT] [--encoding CHARSET|bytes] [--crlf] [--raw]\n"
+    "                      [--from CHARSET|auto]\n"
     "\n"
-    "Prints the plain text of an RTF document (standard input when FILE is - or absent),\n"
-    "with LF line ends and letters precomposed (NFC).\n"
+    "Prints the plain text of RTF documents, one after another (standard input when FILE is -\n"
+    "or absent), with LF line ends and letters precomposed (NFC).\n"
     "  -o, --output OUT    write to OUT instead of standard output\n"
     "  --encoding CHARSET  UTF-8 (default), UTF-16LE, any charset 'lorvex charsets' lists,\n"
     "                      or bytes (the document's 8-bit text as it stands)\n"
     "  --crlf              end lines with CR LF\n"
     "  --raw               keep the characters as the document has them (no composition)\n"
-    "  --from CHARSET      the legacy charset of the document's text (or auto): its text is\n"
-    "                      extracted as 'lorvex convert --from CHARSET --to UNICODE' makes it\n"
+    "  --from CHARSET      the legacy charset of the document's text (default auto: as its\n"
+    "                      fonts say): its text is extracted as 'lorvex convert --from\n"
+    "                      CHARSET --to UNICODE' makes it\n"
     "  -h, --help          show this help\n";
 
 // Characters the chosen charset lacks are written as its substitute and counted.
@@ -105,29 +107,13 @@ int RunExtract(int argc, char** argv) {
   std::vector<std::string> operands;
   const int stop = parser.Parse(argc, argv, operands);
   if (stop >= 0) return stop;
-  if (operands.size() > 1) return parser.UsageError("only one input file can be given");
-
-  if (!operands.empty() && IsNativeOfficePath(operands[0])) {
-    // Word and OpenDocument text: the text as UTF-8, converted first with --from.
-    std::string text, error;
-    if (bytes || charset != LORVEX_UTF8) {
+  // Without --from, a legacy document's text is read as its fonts say.
+  if (from < 0) from = LORVEX_AUTO;
+  if (operands.empty()) operands.emplace_back();  // standard input
+  for (const std::string& operand : operands) {
+    if (IsNativeOfficePath(operand) && (bytes || charset != LORVEX_UTF8)) {
       return parser.UsageError("the text of an office document is extracted as UTF-8 only");
     }
-    if (!ExtractNativeOffice(operands[0], from, crlf, text, error)) {
-      std::fprintf(stderr, "lorvex extract: %s: %s\n", operands[0].c_str(), error.c_str());
-      return kExitFailure;
-    }
-    OutputTarget target;
-    if (!target.Open(outputPath, error, TextForm::Bytes)) {
-      std::fprintf(stderr, "lorvex extract: %s\n", error.c_str());
-      return kExitFailure;
-    }
-    target.sink().PutString(text.data(), static_cast<int>(text.size()));
-    if (!target.Commit(error)) {
-      std::fprintf(stderr, "lorvex extract: %s\n", error.c_str());
-      return kExitFailure;
-    }
-    return kExitOk;
   }
   CodecSet codecs;
   CharsetCodec* encoder = bytes ? nullptr : codecs.GetCodec(charset);
@@ -137,22 +123,6 @@ int RunExtract(int argc, char** argv) {
     return kExitFailure;
   }
   std::string error;
-  InputFile input;
-  if (!input.Open(operands.empty() ? std::string() : operands[0], error)) {
-    std::fprintf(stderr, "lorvex extract: %s\n", error.c_str());
-    return kExitFailure;
-  }
-  std::string start;
-  if (!ReadRtfStart(input.source(), start) || !StartsLikeRtf(start)) {
-    std::fprintf(stderr, "lorvex extract: %s: %s\n",
-                 input.name() == "<stdin>" ? "standard input" : input.name().c_str(), kNotRtf);
-    return kExitFailure;
-  }
-  // The mark is not part of the document; the library would take it for text.
-  if (start.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    uint8_t byte = 0;
-    for (int i = 0; i < 3; ++i) input.source().GetByte(byte);
-  }
   OutputTarget target;
   if (!target.Open(outputPath, error, bytes ? TextForm::Bytes : TextFormOf(charset))) {
     std::fprintf(stderr, "lorvex extract: %s\n", error.c_str());
@@ -165,17 +135,70 @@ int RunExtract(int argc, char** argv) {
     units->Begin();
   }
   ExtractedTextSink text(target.sink(), units ? &*units : nullptr, crlf);
-  if (from < 0) {
-    ExtractText(input.source(), text, bytes ? 0 : 1);
-  } else if (!ExtractConverted(from, input.source(), text, bytes, error)) {
-    std::fprintf(stderr, "lorvex extract: %s: %s\n", input.name().c_str(), error.c_str());
-    target.Discard();
-    return kExitFailure;
+  // Each input's text in turn; one that fails is reported and the others go on.
+  int failed = 0;
+  for (const std::string& operand : operands) {
+    if (IsNativeOfficePath(operand)) {
+      // Word and OpenDocument text: the text as UTF-8, converted first.
+      std::string officeText;
+      if (!ExtractNativeOffice(operand, from, crlf, officeText, error)) {
+        std::fprintf(stderr, "lorvex extract: %s: %s\n", operand.c_str(), error.c_str());
+        ++failed;
+        continue;
+      }
+      target.sink().PutString(officeText.data(), static_cast<int>(officeText.size()));
+      continue;
+    }
+    InputFile input;
+    if (!input.Open(operand, error)) {
+      std::fprintf(stderr, "lorvex extract: %s\n", error.c_str());
+      ++failed;
+      continue;
+    }
+    std::string start;
+    if (!ReadRtfStart(input.source(), start) || !StartsLikeRtf(start)) {
+      std::fprintf(stderr, "lorvex extract: %s: %s\n",
+                   input.name() == "<stdin>" ? "standard input" : input.name().c_str(), kNotRtf);
+      ++failed;
+      continue;
+    }
+    // The mark is not part of the document; the library would take it for text.
+    if (start.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+      uint8_t byte = 0;
+      for (int i = 0; i < 3; ++i) input.source().GetByte(byte);
+    }
+    int source = from;
+    if (source == LORVEX_AUTO) {
+      // Text that is Unicode already, or shows no charset, is streamed as it stands.
+      source = -1;
+      if (input.source().Mark()) {
+        const Detection detection = DetectCharset(input.source());
+        if (!input.source().Reset()) {
+          std::fprintf(stderr, "lorvex extract: %s: cannot read it again\n", input.name().c_str());
+          ++failed;
+          continue;
+        }
+        if (detection.verdict != Verdict::Unknown && detection.verdict != Verdict::Unicode) {
+          source = LORVEX_AUTO;
+        }
+      }
+    }
+    if (source < 0) {
+      ExtractText(input.source(), text, bytes ? 0 : 1);
+    } else if (!ExtractConverted(source, input.source(), text, bytes, error)) {
+      std::fprintf(stderr, "lorvex extract: %s: %s\n", input.name().c_str(), error.c_str());
+      ++failed;
+      continue;
+    }
+    if (input.ReadError() != 0) {
+      std::fprintf(stderr, "lorvex extract: %s: %s\n", input.name().c_str(),
+                   std::strerror(input.ReadError()));
+      ++failed;
+    }
   }
   text.Close();
-  if (input.ReadError() != 0) {
-    std::fprintf(stderr, "lorvex extract: %s: %s\n", input.name().c_str(),
-                 std::strerror(input.ReadError()));
+  // A single input that failed leaves no output; of several, the others' text is kept.
+  if (failed == static_cast<int>(operands.size())) {
     target.Discard();
     return kExitFailure;
   }
@@ -188,7 +211,7 @@ int RunExtract(int argc, char** argv) {
                  substitutions.count(), substitutions.count() == 1 ? "" : "s",
                  CharsetDisplayName(charset));
   }
-  return kExitOk;
+  return failed != 0 ? kExitFailure : kExitOk;
 }
 
 }  // namespace lorvex::cli

@@ -147,7 +147,7 @@ TEST_F(ExtractCommandTest, RejectsBadArgumentsAndShowsHelp) {
   EXPECT_EQ(Run("--help"), 0);
   EXPECT_NE(Read("stdout.txt").find("--encoding"), std::string::npos);
   for (const char* arguments : {"--encoding latin1 doc.rtf", "--encoding", "doc.rtf -o",
-                                "--frob doc.rtf", "doc.rtf doc.rtf"}) {
+                                "--frob doc.rtf"}) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(Run(arguments), 2);
     EXPECT_EQ(Read("stdout.txt"), "");
@@ -202,7 +202,7 @@ TEST_F(ExtractCommandTest, FromCharsetExtractsLegacyTextAsUnicode) {
   } kCases[] = {
       {"--from TCVN3", true},
       {"--from auto", true},
-      {"", false},  // without it the bytes are Windows-1252 text, as ever
+      {"", true},  // auto is the default
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.arguments);
@@ -213,6 +213,12 @@ TEST_F(ExtractCommandTest, FromCharsetExtractsLegacyTextAsUnicode) {
   Write("vni.rtf", "{\\rtf1{\\fonttbl{\\f0\\fcharset0 VNI-Times;}}\\f0 Vie\\'e4t}");
   EXPECT_EQ(Run("--from VNI vni.rtf"), 0);
   EXPECT_EQ(Read("stdout.txt"), "Vi\xe1\xbb\x87t");
+  // Several documents, one after another, each by its own fonts; a missing one is reported and
+  // the others are still extracted.
+  Write("plain.rtf", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 caf\\'e9\\par}");
+  EXPECT_EQ(Run("vni.rtf missing.rtf plain.rtf"), 1);
+  EXPECT_EQ(Read("stdout.txt"), "Vi\xe1\xbb\x87tcaf\xc3\xa9\n");
+  EXPECT_NE(Read("stderr.txt").find("missing.rtf"), std::string::npos);
   EXPECT_EQ(Run("--from KOI8 vni.rtf"), 2);
   EXPECT_NE(Read("stderr.txt").find("KOI8"), std::string::npos);
 }
