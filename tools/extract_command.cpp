@@ -31,7 +31,7 @@ namespace {
 
 const char kExtractUsage[] =
     "Usage: lorvex extract [FILE...|-] [-o OUT] [--encoding CHARSET|bytes] [--crlf] [--raw]\n"
-    "                      [--from CHARSET|auto]\n"
+    "                      [--from CHARSET|auto|none]\n"
     "\n"
     "Prints the plain text of RTF documents, one after another (standard input when FILE is -\n"
     "or absent), with LF line ends and letters precomposed (NFC).\n"
@@ -42,7 +42,7 @@ const char kExtractUsage[] =
     "  --raw               keep the characters as the document has them (no composition)\n"
     "  --from CHARSET      the legacy charset of the document's text (default auto: as its\n"
     "                      fonts say): its text is extracted as 'lorvex convert --from\n"
-    "                      CHARSET --to UNICODE' makes it\n"
+    "                      CHARSET --to UNICODE' makes it; none: as its bytes stand\n"
     "  -h, --help          show this help\n";
 
 // Characters the chosen charset lacks are written as its substitute and counted.
@@ -103,12 +103,18 @@ int RunExtract(int argc, char** argv) {
   parser.Flag("--crlf", nullptr, crlf);
   parser.Flag("--raw", nullptr, raw);
   int from = -1;
-  parser.Value("--from", "-f", SourceCharsetOption("--from", from));
+  constexpr int kAsItStands = -2;  // --from none
+  const OptionParser::Handler charsetOption = SourceCharsetOption("--from", from);
+  parser.Value("--from", "-f", [&from, charsetOption](const std::string& name, std::string& error) {
+    if (name != "none") return charsetOption(name, error);
+    from = kAsItStands;
+    return true;
+  });
   std::vector<std::string> operands;
   const int stop = parser.Parse(argc, argv, operands);
   if (stop >= 0) return stop;
   // Without --from, a legacy document's text is read as its fonts say.
-  if (from < 0) from = LORVEX_AUTO;
+  if (from == -1) from = LORVEX_AUTO;
   if (operands.empty()) operands.emplace_back();  // standard input
   for (const std::string& operand : operands) {
     if (IsNativeOfficePath(operand) && (bytes || charset != LORVEX_UTF8)) {
@@ -141,7 +147,7 @@ int RunExtract(int argc, char** argv) {
     if (IsNativeOfficePath(operand)) {
       // Word and OpenDocument text: the text as UTF-8, converted first.
       std::string officeText;
-      if (!ExtractNativeOffice(operand, from, crlf, officeText, error)) {
+      if (!ExtractNativeOffice(operand, from == kAsItStands ? -1 : from, crlf, officeText, error)) {
         std::fprintf(stderr, "lorvex extract: %s: %s\n", operand.c_str(), error.c_str());
         ++failed;
         continue;
@@ -167,7 +173,7 @@ int RunExtract(int argc, char** argv) {
       uint8_t byte = 0;
       for (int i = 0; i < 3; ++i) input.source().GetByte(byte);
     }
-    int source = from;
+    int source = from == kAsItStands ? -1 : from;
     if (source == LORVEX_AUTO) {
       // Text that is Unicode already, or shows no charset, is streamed as it stands.
       source = -1;

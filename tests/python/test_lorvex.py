@@ -156,7 +156,7 @@ class ExtractTest(unittest.TestCase):
             path = os.path.join(EXAMPLES, name)
             for options in ([], ["--crlf", "--raw"]):
                 with self.subTest(name=name, options=options):
-                    want = run_cli("extract", *options, path).decode("utf-8")
+                    want = run_cli("extract", "--from", "none", *options, path).decode("utf-8")
                     got = lorvex.extract(example(name), crlf=bool(options), raw=bool(options))
                     self.assertEqual(got, want)
 
