@@ -4,9 +4,10 @@
  * Every call owns the state it changes: conversions and extractions may run on several threads
  * at once. The constant lookup tables are built on first use (or by InitLorvex).
  *
- * The exports convert and extract whatever bytes they are given, RTF fragments included: they do
- * not check that the input is a whole RTF document. Telling RTF from other files (the lorvex tool
- * takes only content that starts with "{\rtf") is the caller's choice. */
+ * The five Rtf exports convert and extract whatever bytes they are given, RTF fragments included:
+ * they do not check that the input is a whole RTF document. lorvex_convert is the checked
+ * conversion the lorvex command performs: it refuses other files and leaves alone a document
+ * that needs no change. */
 #ifndef LORVEX_H_
 #define LORVEX_H_
 
@@ -206,6 +207,43 @@ LORVEX_API int lorvex_convert_text(int source, int target, const unsigned char* 
  * Malformed RTF never fails. Results: LORVEX_OK, -1, 5, 11. */
 LORVEX_API int lorvex_extract_utf8(const unsigned char* input, size_t length, unsigned flags,
                                    lorvex_buffer* output);
+
+/* ---- The checked conversion --------------------------------------------------------------- */
+
+/* The verdicts of lorvex_convert: what the document needs. */
+#define LORVEX_VERDICT_CONVERT 0        /* text in a legacy charset: converted */
+#define LORVEX_VERDICT_UNCHANGED 1      /* already the target, or no legacy text: no output */
+#define LORVEX_VERDICT_NOT_A_DOCUMENT 2 /* not RTF: no output */
+#define LORVEX_VERDICT_FAILED 3         /* the conversion could not be done */
+
+/* Flags of lorvex_convert. */
+#define LORVEX_FORCE 1u         /* a named source decodes the whole document, as RtfMemConvert */
+#define LORVEX_GENERIC_FONTS 2u /* fonts map to the target's generic faces (fontOption 1) */
+
+typedef struct lorvex_report {
+  int verdict;      /* LORVEX_VERDICT_* */
+  int source;       /* the charset the text is read in, named or detected; -1 if none or mixed */
+  char reason[192]; /* UTF-8, NUL-terminated: "already Unicode", "no TCVN3 font, text is not
+                       TCVN3", ...; for a conversion what was found ("TCVN3", "mixed (...)") */
+} lorvex_report;
+
+/* The checked conversion of the lorvex command. sourceCharset is a charset id or LORVEX_AUTO.
+ * - Input that is not RTF: LORVEX_NOT_A_DOCUMENT, verdict NOT_A_DOCUMENT.
+ * - LORVEX_AUTO: each font's text by its own charset; a document with no legacy text, or
+ *   already in the target (Unicode to UNICODE), is verdict UNCHANGED.
+ * - A legacy source (TCVN3, VPS, VISCII, BKHCM1, VIETWARE-F, VNI, BKHCM2, VIETWARE-X) decodes
+ *   the text of the fonts of that charset, and of fonts that name no charset when their text
+ *   reads as that charset; text in fonts of other charsets is converted as LORVEX_AUTO does
+ *   (Unicode fonts left as they are). A document with neither is UNCHANGED. A fragment with
+ *   no font table converts as named. LORVEX_FORCE decodes the whole document as named.
+ * - The other sources convert the whole document as named.
+ * LORVEX_OK with verdict CONVERT: output holds the converted document (appended). LORVEX_OK
+ * with verdict UNCHANGED: nothing appended, the input is the answer. Other results (-1 for a
+ * null argument or a length above INT_MAX, 2, 5, 8, 11 for an unknown flag) come with verdict
+ * FAILED or NOT_A_DOCUMENT, and nothing appended. report may be null. */
+LORVEX_API int lorvex_convert(int sourceCharset, int targetCharset, const unsigned char* input,
+                              size_t length, unsigned flags, lorvex_buffer* output,
+                              lorvex_report* report);
 
 #ifdef __cplusplus
 }

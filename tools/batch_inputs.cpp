@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "office_formats.h"
-
 namespace lorvex::cli {
 namespace {
 
@@ -21,56 +19,134 @@ bool SameDirectory(const fs::path& a, const std::string& b) {
   return fs::equivalent(a, fs::u8path(b), error) && !error;
 }
 
-void Walk(const std::string& root, const std::string& excluded, BatchInputs& inputs) {
-  std::vector<BatchInput> found;
-  std::error_code error;
-  fs::recursive_directory_iterator it(fs::u8path(root), fs::directory_options::none, error);
-  if (error) {
-    inputs.documents.push_back({root, "", error.message()});
-    return;
+// Whether path lies in (or is) the directory root; both canonical.
+bool IsWithin(const fs::path& path, const fs::path& root) {
+  auto p = path.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+    if (r->empty()) continue;  // a trailing separator
+    if (p == path.end() || *p != *r) return false;
   }
-  const fs::recursive_directory_iterator end;
-  while (it != end) {
-    const fs::directory_entry& entry = *it;
-    std::error_code typeError;
-    if (entry.is_directory(typeError) && !entry.is_symlink(typeError)) {
-      // The output tree of an earlier run is not taken for input.
-      if (SameDirectory(entry.path(), excluded)) it.disable_recursion_pending();
-    } else if (entry.is_regular_file(typeError) && FormatOfPath(Name(entry.path())) != nullptr) {
-      found.push_back({Name(entry.path()),
-                       entry.path().lexically_relative(fs::u8path(root)).generic_u8string(), ""});
-    } else {
-      inputs.skipped.push_back(Name(entry.path()));  // links to directories too
-    }
-    it.increment(error);
-    if (error) {
-      // The walk cannot go on: what it did not reach is reported, not silently left out.
-      found.push_back({root, "", "cannot be read to the end: " + error.message()});
-      break;
-    }
-  }
-  std::sort(found.begin(), found.end(),
-            [](const BatchInput& a, const BatchInput& b) { return a.relative < b.relative; });
-  inputs.documents.insert(inputs.documents.end(), found.begin(), found.end());
+  return true;
 }
+
+class Walker final {
+ public:
+  Walker(const std::vector<fs::path>& roots, const std::string& excluded, bool followLinks,
+         BatchInputs& inputs)
+      : roots_(roots), excluded_(excluded), followLinks_(followLinks), inputs_(inputs) {}
+
+  void Walk(const std::string& root) {
+    std::vector<BatchInput> found;
+    std::error_code error;
+    fs::recursive_directory_iterator it(fs::u8path(root), fs::directory_options::none, error);
+    if (error) {
+      inputs_.documents.push_back({root, "", error.message()});
+      return;
+    }
+    const fs::recursive_directory_iterator end;
+    while (it != end) {
+      const fs::directory_entry& entry = *it;
+      const std::string relative =
+          entry.path().lexically_relative(fs::u8path(root)).generic_u8string();
+      std::error_code typeError;
+      const fs::file_status own = entry.symlink_status(typeError);
+      if (fs::is_symlink(own)) {
+        const std::string reason = LinkReason(entry.path());
+        if (reason.empty()) {
+          found.push_back({Name(entry.path()), relative, ""});
+        } else {
+          inputs_.skipped.push_back({Name(entry.path()), reason});
+        }
+      } else if (fs::is_directory(own)) {
+        // The output tree of an earlier run is not taken for input.
+        if (SameDirectory(entry.path(), excluded_)) it.disable_recursion_pending();
+      } else if (fs::is_regular_file(own)) {
+        found.push_back({Name(entry.path()), relative, ""});
+      } else {
+        inputs_.skipped.push_back({Name(entry.path()), "not a regular file"});
+      }
+      it.increment(error);
+      if (error) {
+        // The walk cannot go on: what it did not reach is reported, not silently left out.
+        found.push_back({root, "", "cannot be read to the end: " + error.message()});
+        break;
+      }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const BatchInput& a, const BatchInput& b) { return a.relative < b.relative; });
+    inputs_.documents.insert(inputs_.documents.end(), found.begin(), found.end());
+  }
+
+ private:
+  // Why a link found in the walk is not taken; "" to take it as a document.
+  std::string LinkReason(const fs::path& link) const {
+    std::error_code error;
+    const fs::file_status target = fs::status(link, error);
+    if (error || !fs::exists(target)) return "a broken symbolic link";
+    if (fs::is_directory(target)) return "a symbolic link to a directory, not followed";
+    const fs::path canonical = fs::canonical(link, error);
+    if (error) return "a symbolic link that cannot be resolved";
+    for (const fs::path& root : roots_) {
+      if (IsWithin(canonical, root)) {
+        return "a symbolic link to " + Name(canonical) + ", which the walk converts itself";
+      }
+    }
+    if (!fs::is_regular_file(target)) return "a symbolic link to a file that is not regular";
+    if (followLinks_) return std::string();
+    return "a symbolic link out of the tree (to " + Name(canonical) +
+           "); --follow-symlinks converts it";
+  }
+
+  const std::vector<fs::path>& roots_;
+  const std::string& excluded_;
+  bool followLinks_;
+  BatchInputs& inputs_;
+};
 
 }  // namespace
 
 BatchInputs ExpandInputs(const std::vector<std::string>& operands, bool recursive,
-                         const std::string& excluded) {
+                         const std::string& excluded, bool followLinks) {
   BatchInputs inputs;
+  std::vector<fs::path> roots;
+  for (const std::string& operand : operands) {
+    std::error_code error;
+    if (operand != "-" && recursive && fs::is_directory(fs::u8path(operand), error)) {
+      const fs::path canonical = fs::canonical(fs::u8path(operand), error);
+      if (!error) roots.push_back(canonical);
+    }
+  }
+  Walker walker(roots, excluded, followLinks, inputs);
   for (const std::string& operand : operands) {
     std::error_code error;
     if (operand == "-" || !fs::is_directory(fs::u8path(operand), error)) {
       inputs.documents.push_back({operand, "", ""});
     } else if (recursive) {
-      Walk(operand, excluded, inputs);
+      walker.Walk(operand);
     } else {
       inputs.documents.push_back(
           {operand, "", "is a directory (--recursive converts the documents in it)"});
     }
   }
   return inputs;
+}
+
+bool ReadFileList(FILE* list, bool nulSeparated, std::vector<std::string>& names) {
+  const int separator = nulSeparated ? 0 : '\n';
+  std::string name;
+  int c;
+  while ((c = std::fgetc(list)) != EOF) {
+    if (c != separator) {
+      name.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (!nulSeparated && !name.empty() && name.back() == '\r') name.pop_back();
+    if (!name.empty()) names.push_back(name);
+    name.clear();
+  }
+  if (!nulSeparated && !name.empty() && name.back() == '\r') name.pop_back();
+  if (!name.empty()) names.push_back(name);
+  return std::ferror(list) == 0;
 }
 
 }  // namespace lorvex::cli

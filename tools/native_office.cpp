@@ -142,11 +142,14 @@ bool IsNativeConversion(const std::string& input, const std::string& output, con
   return LowerExtension(output) == own;
 }
 
-std::string ConvertNativeOffice(int from, int to, const std::string& input, const std::string& output,
-                                int fontOption, bool force) {
+NativeOutcome ConvertNativeOfficeChecked(int from, int to, const std::string& input,
+                                         const std::string& output, int fontOption, bool force,
+                                         bool copyUnchanged,
+                                         const std::function<std::string()>& beforeWriting) {
+  NativeOutcome result;
 #if defined(LORVEX_HAS_OFFICE)
-  std::string bytes, reason;
-  if (!ReadWholeFile(input, bytes, reason)) return reason;
+  std::string bytes;
+  if (!ReadWholeFile(input, bytes, result.reason)) return result;
   PackageOptions options;
   options.preferExact = fontOption == 0 ? 1 : 0;
   options.force = force;
@@ -154,22 +157,42 @@ std::string ConvertNativeOffice(int from, int to, const std::string& input, cons
   const PackageOutcome outcome = ConvertPackage(from, to, bytes, options, converted);
   switch (outcome.status) {
     case PackageStatus::Converted:
-      return WriteOutput(output, converted);
+      if (beforeWriting) result.reason = beforeWriting();
+      if (result.reason.empty()) result.reason = WriteOutput(output, converted);
+      if (result.reason.empty()) {
+        result.verdict = NativeOutcome::Converted;
+        result.wrote = true;
+      }
+      return result;
     case PackageStatus::Unchanged:
-      // Nothing changes: a document converted in place is left as it is, a copy is the input.
-      return output == input ? std::string() : WriteOutput(output, bytes);
     case PackageStatus::NotRecognised:
-      return "charset not recognised; give --from";
     case PackageStatus::SourceMismatch:
-      return MismatchReason(from, outcome);
+      result.reason = outcome.status == PackageStatus::SourceMismatch
+                          ? MismatchReason(from, outcome)
+                          : outcome.status == PackageStatus::NotRecognised
+                                ? std::string("no legacy font and no Vietnamese text")
+                                : std::string("nothing in it to convert");
+      // A copy asked for is the input itself.
+      if (copyUnchanged && output != input) {
+        const std::string failure = WriteOutput(output, bytes);
+        if (!failure.empty()) {
+          result.reason = failure;
+          return result;
+        }
+        result.wrote = true;
+      }
+      result.verdict = NativeOutcome::Unchanged;
+      return result;
     case PackageStatus::Failed:
       break;
   }
-  return outcome.reason;
+  result.reason = outcome.reason;
 #else
   (void)from, (void)to, (void)input, (void)output, (void)fontOption, (void)force;
-  return "this build reads no office packages";
+  (void)copyUnchanged, (void)beforeWriting;
+  result.reason = "this build reads no office packages";
 #endif
+  return result;
 }
 
 bool DetectNativeOffice(const std::string& input, Detection& detection, std::string& reason) {

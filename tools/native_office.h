@@ -5,6 +5,7 @@
 #ifndef LORVEX_TOOLS_NATIVE_OFFICE_H_
 #define LORVEX_TOOLS_NATIVE_OFFICE_H_
 
+#include <functional>
 #include <string>
 
 #include "detect/detection.h"
@@ -19,10 +20,20 @@ bool IsNativeOfficePath(const std::string& input);
 // output named with another office extension is LibreOffice's to write).
 bool IsNativeConversion(const std::string& input, const std::string& output, const std::string& format);
 
-// Converts the document; the output is written only when complete (and left alone in place when
-// nothing changes). Returns why it failed, or "".
-std::string ConvertNativeOffice(int from, int to, const std::string& input, const std::string& output,
-                                int fontOption, bool force);
+// What a checked conversion of a package did: converted (written), unchanged (nothing written,
+// unless copyUnchanged asked for a copy in output) or failed, and why.
+struct NativeOutcome {
+  enum Verdict { Converted, Unchanged, Failed } verdict = Failed;
+  std::string reason;
+  bool wrote = false;
+};
+// Converts the document; the output is written only when complete, and left alone when
+// nothing changes. beforeWriting (may be empty) is asked once the package is converted, before
+// the output is written: a reason refuses the writing.
+NativeOutcome ConvertNativeOfficeChecked(int from, int to, const std::string& input,
+                                         const std::string& output, int fontOption, bool force,
+                                         bool copyUnchanged,
+                                         const std::function<std::string()>& beforeWriting);
 
 // The document's detection; false with a reason.
 bool DetectNativeOffice(const std::string& input, Detection& detection, std::string& reason);

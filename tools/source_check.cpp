@@ -1,65 +1,50 @@
 #include "source_check.h"
 
-#include "api/convert_rtf.h"
+#include <cerrno>
+#include <cstdio>
+
 #include "api/file_convert.h"
 #include "charset/charset_names.h"
-#include "charset/charset_table.h"
 #include "charset_names.h"
-#include "detect/charset_detector.h"
-#include "detect/source_check.h"
 #include "lorvex.h"
+#include "platform/file_names.h"
+#include "stream/file_byte_source.h"
 
 namespace lorvex::cli {
 namespace {
 
-// Not a library result: the check refused the document.
-constexpr int kRefused = 100;
-
-// Detects, then converts only when the document's fonts do not say another charset.
-class CheckedConversion final : public StreamJob {
+// The library's checked conversion as a file job, with the command's backup step between the
+// verdict and the writing.
+class DocumentJob final : public StreamJob {
  public:
-  CheckedConversion(int from, int to, int fontOption)
-      : from_(from), to_(to), fontOption_(fontOption) {}
+  DocumentJob(const DocumentRequest& request, DocumentOutcome& outcome)
+      : request_(request), outcome_(outcome), conversion_(request.from, request.to, request.flags) {}
 
-  int Run(ByteSource& input, ByteSink& output) override {
-    if (input.Mark()) {
-      detection_ = DetectCharset(input);
-      if (!input.Reset()) return LORVEX_INPUT_UNREADABLE;
-      mismatch_ = CheckSource(detection_, from_);
-      if (mismatch_ != SourceMismatch::None) return kRefused;
-    }
-    return ConvertRtf(from_, to_, input, output, fontOption_);
+  bool Proceed(ByteSource& input, int& result) override {
+    result = conversion_.Check(input);
+    outcome_.report = conversion_.report();
+    if (result != LORVEX_OK) return false;
+    if (outcome_.report.verdict == Outcome::Unchanged) return request_.copyUnchanged;
+    if (request_.beforeWriting) outcome_.failure = request_.beforeWriting();
+    return outcome_.failure.empty();
   }
 
-  // "no TCVN3 font (fonts say: VNI) — use --force to convert anyway"
-  std::string Refusal() const {
-    if (mismatch_ == SourceMismatch::Utf8Text) {
-      return "its " + ImpliedCharsetName(from_) + " fonts hold UTF-8 text, not " +
-             ImpliedCharsetName(from_) + " (already converted?) \xE2\x80\x94 use --force to " +
-             "convert anyway";
+  int Run(ByteSource& input, ByteSink& output) override {
+    outcome_.wrote = true;
+    if (outcome_.report.verdict == Outcome::Convert) {
+      const int result = conversion_.Convert(input, output);
+      outcome_.report = conversion_.report();
+      return result;
     }
-    std::string says;
-    if (mismatch_ == SourceMismatch::AlreadyUnicode) {
-      says = "Unicode; already converted?";
-    } else {
-      for (const CharsetTally& tally : detection_) {
-        if (tally.fonts == 0 || tally.charset == LORVEX_UNICODE || tally.charset == kNoCharset) {
-          continue;
-        }
-        if (!says.empty()) says += ", ";
-        says += ImpliedCharsetName(tally.charset);
-      }
-    }
-    return "no " + ImpliedCharsetName(from_) + " font (fonts say: " + says +
-           ") \xE2\x80\x94 use --force to convert anyway";
+    uint8_t byte = 0;
+    while (input.GetByte(byte) != 0) output.PutByte(byte);
+    return LORVEX_OK;
   }
 
  private:
-  int from_;
-  int to_;
-  int fontOption_;
-  Detection detection_;
-  SourceMismatch mismatch_ = SourceMismatch::None;
+  const DocumentRequest& request_;
+  DocumentOutcome& outcome_;
+  CheckedConversion conversion_;
 };
 
 }  // namespace
@@ -73,17 +58,44 @@ OptionParser::Handler SourceCharsetOption(const char* option, int& id) {
   };
 }
 
-int ConvertDocument(int from, int to, const char* input, const char* output, int fontOption,
-                    bool force, std::string& reason) {
-  if (force || !IsFontBoundCharset(from)) {
-    const int result = RtfFileConvert(from, to, input, output, fontOption);
-    if (result == LORVEX_NOT_RECOGNISED) reason = "charset not recognised; give --from";
-    return result;
+DocumentOutcome ConvertDocument(const DocumentRequest& request, const char* input,
+                                const char* output) {
+  DocumentOutcome outcome;
+  DocumentJob job(request, outcome);
+  errno = 0;
+  outcome.result = FileConvertJob(job, input, output);
+  outcome.error = errno;
+  if (outcome.result != LORVEX_OK && outcome.result != LORVEX_NOT_A_DOCUMENT) {
+    outcome.report.verdict = Outcome::Failed;
+    outcome.wrote = false;
   }
-  CheckedConversion conversion(from, to, fontOption);
-  const int result = FileConvertJob(conversion, input, output);
-  if (result == kRefused) reason = conversion.Refusal();
-  return result;
+  return outcome;
+}
+
+DocumentOutcome CheckDocument(const DocumentRequest& request, const char* input) {
+  DocumentOutcome outcome;
+  FILE* file = input == nullptr ? stdin : OpenFile(input, "rb");
+  if (file == nullptr) {
+    outcome.error = errno;
+    outcome.result = LORVEX_INPUT_UNREADABLE;
+    outcome.report.reason = "cannot read the document";
+    return outcome;
+  }
+  {
+    FileByteSource source;
+    source.Attach(file);
+    CheckedConversion conversion(request.from, request.to, request.flags);
+    outcome.result = conversion.Check(source);
+    outcome.report = conversion.report();
+    if (source.ReadFailed()) {
+      outcome.error = source.ReadErrno();
+      outcome.result = LORVEX_INPUT_UNREADABLE;
+      outcome.report.verdict = Outcome::Failed;
+      outcome.report.reason = "cannot read the document";
+    }
+  }
+  if (file != stdin) std::fclose(file);
+  return outcome;
 }
 
 }  // namespace lorvex::cli

@@ -454,8 +454,13 @@ int ConvertRtfByFonts(int targetCharset, ByteSource& input, ByteSink& output, in
   PerFontSource perFont(detection, codecs);
   // Every decoder a font may pick is made before anything is written.
   if (!perFont.MakeCodecs()) return LORVEX_BAD_CHARSET;
-  return RunConversion(perFont.Fallback(), targetCharset, input, output, fontOption, codecs,
-                       &perFont, RunLoopKind::Direct);
+  return ConvertRtfByFonts(perFont, targetCharset, input, output, fontOption);
+}
+
+int ConvertRtfByFonts(PerFontSource& perFont, int targetCharset, ByteSource& input,
+                      ByteSink& output, int fontOption) {
+  return RunConversion(perFont.Fallback(), targetCharset, input, output, fontOption,
+                       perFont.Codecs(), &perFont, RunLoopKind::Direct);
 }
 
 }  // namespace lorvex

@@ -18,6 +18,12 @@ int ConvertRtf(int sourceCharset, int targetCharset, ByteSource& input, ByteSink
 // does not show its charset (nothing written), 2 when input cannot look ahead, else as above.
 int ConvertRtfByFonts(int targetCharset, ByteSource& input, ByteSink& output, int fontOption);
 
+class PerFontSource;
+// Decodes each run by the charset perFont gives its font; perFont's codecs must be made
+// (MakeCodecs). Results as ConvertRtf.
+int ConvertRtfByFonts(PerFontSource& perFont, int targetCharset, ByteSource& input,
+                      ByteSink& output, int fontOption);
+
 // The loop that converts the text runs: the one made for the text source and sink, or the plain
 // loop of virtual calls that it must agree with (for tests).
 enum class RunLoopKind { Direct, Virtual };

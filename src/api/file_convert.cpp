@@ -1,6 +1,7 @@
 #include "api/file_convert.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "api/convert_rtf.h"
 #include "api/entry_points.h"
@@ -47,9 +48,8 @@ class ConversionJob final : public StreamJob {
 };
 
 // syncedOutput: the output is a file that is synced to disk once complete.
-int FileStreamConvertJob(StreamJob& job, FILE* inputFile, FILE* outputFile, bool syncedOutput) {
-  FileByteSource source;
-  source.Attach(inputFile);
+int FileStreamConvertJob(StreamJob& job, FileByteSource& source, FILE* outputFile,
+                         bool syncedOutput) {
   FileByteSink sink;
   sink.Attach(outputFile);
   if (syncedOutput) sink.SetWriteBehind(&OutputFile::StartWriteBack, OutputFile::kWriteBackEvery);
@@ -72,7 +72,9 @@ int FileStreamConvertJob(StreamJob& job, FILE* inputFile, FILE* outputFile, bool
 int FileStreamConvertWith(StreamConversion convert, int sourceCharset, int targetCharset,
                           FILE* inputFile, FILE* outputFile, int fontOption) {
   ConversionJob job(convert, sourceCharset, targetCharset, fontOption);
-  return FileStreamConvertJob(job, inputFile, outputFile, false);
+  FileByteSource source;
+  source.Attach(inputFile);
+  return FileStreamConvertJob(job, source, outputFile, false);
 }
 
 int FileConvertWith(StreamConversion convert, int sourceCharset, int targetCharset,
@@ -102,7 +104,25 @@ int FileConvertJob(StreamJob& job, const char* inputPath, const char* outputPath
       errno = error;
     }
   } closer{inputPath == nullptr ? nullptr : input};
-  auto closeInput = [&closer] { closer.Close(); };
+  // The source gives its stream back (its position put right) before the stream is closed.
+  std::optional<FileByteSource> source;
+  source.emplace();
+  source->Attach(input);
+  auto closeInput = [&closer, &source] {
+    source.reset();
+    closer.Close();
+  };
+
+  int early = LORVEX_OK;
+  errno = 0;
+  if (!job.Proceed(*source, early)) {
+    if (source->ReadFailed()) {
+      errno = source->ReadErrno();
+      early = LORVEX_INPUT_UNREADABLE;
+    }
+    closeInput();
+    return early;
+  }
 
   OutputFile temporary;
   FILE* output = stdout;
@@ -117,7 +137,7 @@ int FileConvertJob(StreamJob& job, const char* inputPath, const char* outputPath
   }
 
   errno = 0;
-  int result = FileStreamConvertJob(job, input, output, outputPath != nullptr);
+  int result = FileStreamConvertJob(job, *source, output, outputPath != nullptr);
   // Closed before the output is moved into place, so that the output may be the input itself.
   closeInput();
 

@@ -16,6 +16,13 @@ using StreamConversion = int (*)(int sourceCharset, int targetCharset, ByteSourc
 // A conversion that keeps state of its own across the call (what it found in the input, say).
 class StreamJob {
  public:
+  // Asked before FileConvertJob makes the output, with the input at its start (read it over
+  // Mark and Reset): false ends the call with result and nothing written.
+  virtual bool Proceed(ByteSource& input, int& result) {
+    (void)input;
+    (void)result;
+    return true;
+  }
   virtual int Run(ByteSource& input, ByteSink& output) = 0;
 
  protected:
@@ -33,7 +40,7 @@ int FileStreamConvertWith(StreamConversion convert, int sourceCharset, int targe
 int FileConvertWith(StreamConversion convert, int sourceCharset, int targetCharset,
                     const char* inputPath, const char* outputPath, int fontOption);
 
-// FileConvertWith for a job.
+// FileConvertWith for a job; the output is made only when the job's Proceed says so.
 int FileConvertJob(StreamJob& job, const char* inputPath, const char* outputPath);
 
 }  // namespace lorvex

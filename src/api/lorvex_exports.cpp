@@ -1,6 +1,7 @@
-// The five exports: thin noexcept wrappers, so that no exception crosses the C boundary.
+// The exports: thin noexcept wrappers, so that no exception crosses the C boundary.
 #include <new>
 
+#include "api/checked_conversion.h"
 #include "api/entry_points.h"
 #include "lorvex.h"
 
@@ -57,6 +58,21 @@ LORVEX_API int RtfFileStreamConvert(int sourceCharset, int targetCharset, FILE* 
   } catch (const std::bad_alloc&) {
     return LORVEX_NO_MEMORY;
   } catch (...) {
+    return LORVEX_WRITE_FAILED;
+  }
+}
+
+LORVEX_API int lorvex_convert(int sourceCharset, int targetCharset, const unsigned char* input,
+                              size_t length, unsigned flags, lorvex_buffer* output,
+                              lorvex_report* report) {
+  try {
+    return lorvex::BufferConvertChecked(sourceCharset, targetCharset, input, length, flags, output,
+                                        report);
+  } catch (const std::bad_alloc&) {
+    if (report != nullptr) *report = lorvex_report{LORVEX_VERDICT_FAILED, -1, "out of memory"};
+    return LORVEX_NO_MEMORY;
+  } catch (...) {
+    if (report != nullptr) *report = lorvex_report{LORVEX_VERDICT_FAILED, -1, "conversion failed"};
     return LORVEX_WRITE_FAILED;
   }
 }

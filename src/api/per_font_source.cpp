@@ -14,17 +14,25 @@ CharsetId AsDecoded(int charset) {
 
 }  // namespace
 
-PerFontSource::PerFontSource(const Detection& detection, CodecSet& codecs) : codecs_(codecs) {
+namespace {
+
+int UnnamedCharsetOf(const Detection& detection) {
   switch (detection.verdict) {
     case Verdict::OneCharset:
     case Verdict::Viqr:
-      fallbackTable_ = detection.charset;
-      break;
+      return detection.charset;
     default:
-      fallbackTable_ = LORVEX_UNICODE;  // mixed or Unicode: text in no known font stays as it is
-      break;
+      return LORVEX_UNICODE;  // mixed or Unicode: text in no known font stays as it is
   }
-  fallback_ = AsDecoded(fallbackTable_);
+}
+
+}  // namespace
+
+PerFontSource::PerFontSource(const Detection& detection, CodecSet& codecs)
+    : PerFontSource(detection, codecs, UnnamedCharsetOf(detection)) {}
+
+PerFontSource::PerFontSource(const Detection& detection, CodecSet& codecs, int unnamedCharset)
+    : codecs_(codecs), fallback_(AsDecoded(unnamedCharset)), fallbackTable_(unnamedCharset) {
   unicodeSource_ = detection.verdict == Verdict::Viqr ? LORVEX_VIQR : LORVEX_UNI_COMP;
 }
 

@@ -1,6 +1,6 @@
 // The source charset of each font, for a document converted by what its fonts say: each font
 // of a legacy charset (or Windows-1258) by its own, Unicode fonts as they are, and a font that
-// says nothing by the document's verdict.
+// says nothing by the document's verdict, or by the charset the caller names for them.
 #ifndef LORVEX_API_PER_FONT_SOURCE_H_
 #define LORVEX_API_PER_FONT_SOURCE_H_
 
@@ -16,6 +16,8 @@ class PerFontSource final : public FontSourceChoice {
  public:
   // Requires: detection's verdict is not Unknown.
   PerFontSource(const Detection& detection, CodecSet& codecs);
+  // Fonts that name no charset are read in unnamedCharset (LORVEX_UNICODE: left as they are).
+  PerFontSource(const Detection& detection, CodecSet& codecs, int unnamedCharset);
 
   // Records the charset of the font entry; returns the charset whose font table renames it.
   int ChooseSource(int number, const char* name, int length, int fcharset) override;
@@ -31,6 +33,7 @@ class PerFontSource final : public FontSourceChoice {
   // The source of fonts that say nothing, and of the fonts not recorded.
   CharsetId Fallback() const { return fallback_; }
   const FontCharsetMap& Fonts() const { return fonts_; }
+  CodecSet& Codecs() { return codecs_; }
 
  private:
   CodecSet& codecs_;

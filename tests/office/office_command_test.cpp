@@ -58,11 +58,14 @@ TEST_F(OfficeCommandTest, ConvertsATreeInPlaceAndReportsTheBrokenFile) {
   EXPECT_NE(text.out.find("B\xC3\xA1o c\xC3\xA1o t\xE1\xBB\x95ng k\xE1\xBA\xBFt n\xC4\x83m h\xE1\xBB\x8D" "c\n"),
             std::string::npos) << text.err;
 
-  // Already converted: a named legacy source is refused, and nothing is written.
+  // Already converted: a named legacy source leaves it unchanged, and the copy asked for is the
+  // document as it is.
   const testing::CliResult again = Run("convert --from TCVN3 --to UNICODE archive/2001/legacy.docx -o copy.docx");
-  EXPECT_EQ(again.exitCode, 1);
-  EXPECT_NE(again.err.find("no TCVN3 font (fonts say: Unicode; already converted?)"), std::string::npos) << again.err;
-  EXPECT_FALSE(fs::exists(work_ / "copy.docx"));
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_NE(again.err.find("unchanged: no TCVN3 font (fonts say: Unicode; already converted?)"), std::string::npos)
+      << again.err;
+  EXPECT_EQ(ReadFile((work_ / "copy.docx").string()),
+            ReadFile((work_ / "archive" / "2001" / "legacy.docx").string()));
 }
 
 }  // namespace

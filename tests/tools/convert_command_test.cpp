@@ -84,8 +84,11 @@ TEST_F(ConvertCommandTest, BadArgumentsAreUsageErrors) {
     const char* message;
   };
   const Case kCases[] = {
-      {"no_charsets", "a.rtf", "--from and --to"},
-      {"no_target", "--from VNI a.rtf", "--from and --to"},
+      {"no_charsets", "a.rtf", "--to is needed"},
+      {"no_target", "--from VNI a.rtf", "--to is needed"},
+      {"backup_control", "--to UNICODE --in-place --backup=sometimes a.rtf", "--backup takes"},
+      {"copy_without_dir", "--to UNICODE --in-place --copy-unconverted a.rtf", "--output-dir"},
+      {"nul_without_list", "--to UNICODE -0 a.rtf", "--files-from"},
       {"unknown_charset", "--from VNI --to KOI8 a.rtf", "unknown charset 'KOI8' for --to"},
       {"missing_value", "--to UNICODE a.rtf --from", "--from needs a value"},
       {"unknown_option", "--from VNI --to UNICODE --fast a.rtf", "unknown option '--fast'"},
@@ -275,10 +278,10 @@ TEST_F(ConvertCommandTest, FilesThatAreNotRtfAreReportedAndLeftUntouched) {
     arguments += std::string(" ") + file.name;
   }
   CliResult result = Run(arguments);
-  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.exitCode, 1);  // the damaged office documents fail in LibreOffice
   for (const NotRtf& file : kNotRtfFiles) {
     SCOPED_TRACE(file.name);
-    const std::string line = std::string(file.name) + ": not an RTF document\n";
+    const std::string line = std::string(file.name) + ": skipped: not an RTF document\n";
     EXPECT_NE(result.err.find(file.office ? std::string(file.name) + ": " : line),
               std::string::npos)
         << result.err;
@@ -314,16 +317,19 @@ TEST_F(ConvertCommandTest, AutoConvertsEachFileByItsFontsAndReportsTheUnrecognis
   Write("vni.rtf", source_check::kVni);
   Write("unknown.rtf", source_check::kUnknown);
   CliResult run = Run("--from auto --to UTF-8 --output-dir out tcvn3.rtf unknown.rtf vni.rtf");
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "unknown.rtf: charset not recognised; give --from\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "unknown.rtf: unchanged: no legacy font and no Vietnamese text\n");
   EXPECT_EQ(Names(work_ / "out"), (std::set<std::string>{"tcvn3.rtf", "vni.rtf"}));
   const std::string expected = "c\\'e1\\'bb\\'99ng h\\'c3\\'b2a";
   EXPECT_NE(Read("out/tcvn3.rtf").find(expected), std::string::npos) << Read("out/tcvn3.rtf");
   EXPECT_NE(Read("out/vni.rtf").find(expected), std::string::npos) << Read("out/vni.rtf");
 
-  // The charset words are case-insensitive, and standard input works too.
+  // The charset words are case-insensitive, auto is the default, and standard input works too.
   const std::string input = source_check::kVni;
   run = Run("--from AUTO --to UTF-8", &input);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find(expected), std::string::npos);
+  run = Run("--to UTF-8", &input);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find(expected), std::string::npos);
   EXPECT_EQ(Run("--from TCVN3 --to auto tcvn3.rtf").exitCode, 2);
@@ -338,12 +344,14 @@ TEST_F(ConvertCommandTest, ANamedLegacySourceTheFontsContradictIsRefusedUnlessFo
   };
   const Case kCases[] = {
       {"converted", source_check::kConverted, "TCVN3",
-       "doc.rtf: no TCVN3 font (fonts say: Unicode; already converted?) \xE2\x80\x94 use --force "
-       "to convert anyway\n"},
+       "doc.rtf: unchanged: no TCVN3 font, already Unicode \xE2\x80\x94 use --force to convert "
+       "anyway\n"},
       {"vni_as_tcvn3", source_check::kVni, "TCVN3",
-       "doc.rtf: no TCVN3 font (fonts say: VNI) \xE2\x80\x94 use --force to convert anyway\n"},
+       "doc.rtf: unchanged: no TCVN3 font (fonts say: VNI) \xE2\x80\x94 use --force to convert "
+       "anyway\n"},
       {"tcvn3_as_vps", source_check::kTcvn3, "VPS",
-       "doc.rtf: no VPS font (fonts say: TCVN3) \xE2\x80\x94 use --force to convert anyway\n"},
+       "doc.rtf: unchanged: no VPS font (fonts say: TCVN3) \xE2\x80\x94 use --force to convert "
+       "anyway\n"},
       {"own_fonts", source_check::kTcvn3, "TCVN3", ""},
       {"no_font_table", source_check::kUnknown, "TCVN3", ""},
       {"not_font_bound", source_check::kConverted, "UNICODE", ""},
@@ -354,14 +362,14 @@ TEST_F(ConvertCommandTest, ANamedLegacySourceTheFontsContradictIsRefusedUnlessFo
     const std::string in = std::string("--from ") + c.from + " --to UTF-8 ";
     CliResult run = Run(in + "--in-place doc.rtf");
     if (*c.message != 0) {
-      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.exitCode, 0);
       EXPECT_EQ(run.err, c.message);
       EXPECT_EQ(Read("doc.rtf"), c.document);  // untouched
-      // From standard input the same check applies.
+      // From standard input the same check applies: the output is the document as it is.
       const std::string input = c.document;
       run = Run(in, &input);
-      EXPECT_EQ(run.exitCode, 1);
-      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_EQ(run.out, input);
       run = Run(in + "--force --in-place doc.rtf");
     }
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -399,8 +407,10 @@ TEST_F(ConvertArchiveTest, ConvertsTreesAsTheArgumentsSay) {
   InitLorvex();
   const std::string converted = MemConvert(LORVEX_VNI, LORVEX_UNICODE, kVniDocument, 0);
   const std::string original = kVniDocument;
-  const std::string summary = "lorvex convert: 4 converted, 1 skipped, 1 failed\n";
-  const std::string notRtf = "arc/2002/e.rtf: not an RTF document\n";
+  const std::string summary = "lorvex convert: 4 converted, 0 unchanged, 2 skipped, 0 failed\n";
+  const std::string notRtf =
+      "arc/2001/notes.txt: skipped: not an RTF document\narc/2002/e.rtf: skipped: not an RTF "
+      "document\n";
   struct Case {
     const char* name;
     const char* arguments;
@@ -415,7 +425,7 @@ TEST_F(ConvertArchiveTest, ConvertsTreesAsTheArgumentsSay) {
        "-r arc --output-dir out -j 3",
        "",
        notRtf + summary,
-       1,
+       0,
        {{"out/a.rtf", converted},
         {"out/2001/b.RTF", converted},
         {"out/2001/sub/c.rtf", converted},
@@ -425,13 +435,13 @@ TEST_F(ConvertArchiveTest, ConvertsTreesAsTheArgumentsSay) {
         {"arc/a.rtf", original}}},
       {"dry_run_writes_nothing",
        "--recursive arc --output-dir out --dry-run",
-       "convert  arc/2001/b.RTF -> out/2001/b.RTF\n"
-       "convert  arc/2001/sub/c.rtf -> out/2001/sub/c.rtf\n"
-       "convert  arc/2002/d.rtf -> out/2002/d.rtf\n"
-       "convert  arc/2002/e.rtf -> out/2002/e.rtf\n"
-       "convert  arc/a.rtf -> out/a.rtf\n"
-       "skip     arc/2001/notes.txt (not a document)\n"
-       "dry run: 5 to convert, 1 skipped, 0 failing\n",
+       "convert  arc/2001/b.RTF -> out/2001/b.RTF (VNI -> UNICODE)\n"
+       "skip  arc/2001/notes.txt (not an RTF document)\n"
+       "convert  arc/2001/sub/c.rtf -> out/2001/sub/c.rtf (VNI -> UNICODE)\n"
+       "convert  arc/2002/d.rtf -> out/2002/d.rtf (VNI -> UNICODE)\n"
+       "skip  arc/2002/e.rtf (not an RTF document)\n"
+       "convert  arc/a.rtf -> out/a.rtf (VNI -> UNICODE)\n"
+       "dry run: 4 to convert, 0 unchanged, 2 skipped, 0 failing\n",
        "",
        0,
        {{"out/a.rtf", ""}, {"arc/a.rtf", original}}},
@@ -439,7 +449,7 @@ TEST_F(ConvertArchiveTest, ConvertsTreesAsTheArgumentsSay) {
        "-r arc --in-place --backup=.orig -j 2",
        "",
        notRtf + summary,
-       1,
+       0,
        {{"arc/a.rtf", converted},
         {"arc/a.rtf.orig", original},
         {"arc/2001/sub/c.rtf", converted},
@@ -454,8 +464,8 @@ TEST_F(ConvertArchiveTest, ConvertsTreesAsTheArgumentsSay) {
        {{"arc/a.rtf", converted}, {"arc/a.rtf.bak", original}}},
       {"dry_run_names_the_backup",
        "-n --in-place --backup arc/a.rtf",
-       "convert  arc/a.rtf -> arc/a.rtf (backup arc/a.rtf.bak)\n"
-       "dry run: 1 to convert, 0 skipped, 0 failing\n",
+       "convert  arc/a.rtf (VNI -> UNICODE; backup arc/a.rtf.bak)\n"
+       "dry run: 1 to convert, 0 unchanged, 0 skipped, 0 failing\n",
        "",
        0,
        {{"arc/a.rtf", original}, {"arc/a.rtf.bak", ""}}},
@@ -463,7 +473,7 @@ TEST_F(ConvertArchiveTest, ConvertsTreesAsTheArgumentsSay) {
        "-r arc --output-dir arc/2002/out",
        "",
        notRtf + summary,
-       1,
+       0,
        {{"arc/2002/out/a.rtf", converted}, {"arc/2002/out/2002/out", ""}}},
       {"directory_needs_recursive",
        "arc --output-dir out",
@@ -502,17 +512,18 @@ TEST_F(ConvertArchiveTest, ManyWorkersReportLikeOne) {
   for (int i = 0; i < 40; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "many/f%02d.rtf", i);
-    // Every third file fails, and the documents differ in size so that workers finish out of
-    // order.
+    // Every third file is skipped, and the documents differ in size so that workers finish
+    // out of order.
     Write(name, i % 3 == 0 ? std::string("not rtf")
                            : "{\\rtf1 " + std::string(static_cast<size_t>(i) * 5000, 'x') + "}");
   }
   const CliResult one = Run("--from VNI --to UNICODE -r many --output-dir one -j 1");
   const CliResult eight = Run("--from VNI --to UNICODE -r many --output-dir eight -j 8");
-  EXPECT_EQ(one.exitCode, 1);
-  EXPECT_EQ(eight.exitCode, 1);
+  EXPECT_EQ(one.exitCode, 0);
+  EXPECT_EQ(eight.exitCode, 0);
   EXPECT_EQ(WithoutTime(eight.err), WithoutTime(one.err));
-  EXPECT_NE(one.err.find("many/f00.rtf: not an RTF document\nmany/f03.rtf"), std::string::npos)
+  EXPECT_NE(one.err.find("many/f00.rtf: skipped: not an RTF document\nmany/f03.rtf"),
+            std::string::npos)
       << one.err;
   EXPECT_EQ(Names(work_ / "one"), Names(work_ / "eight"));
 }
@@ -529,22 +540,23 @@ TEST_F(ConvertCommandTest, RefusesToReplaceWhatItWouldConvertTwiceOrDestroy) {
     const char* message;        // in the error output
     const char* unchangedFile;  // a file that must keep the document
     const char* convertedOnce;  // a file that must hold one conversion of the document
+    int exitCode;               // a duplicate is skipped, not failed
   };
   const Case kCases[] = {
       {"same_file_twice", "", "--in-place a.rtf ./a.rtf",
-       "./a.rtf: is the same file as an earlier input", nullptr, "a.rtf"},
+       "./a.rtf: skipped: the same file as an earlier input", nullptr, "a.rtf", 0},
       {"link_to_an_input", "ln -s a.rtf b.rtf", "--in-place a.rtf b.rtf",
-       "b.rtf: is the same file as an earlier input", nullptr, "a.rtf"},
+       "b.rtf: skipped: the same file as an earlier input", nullptr, "a.rtf", 0},
       {"output_dir_of_the_inputs", "", "--output-dir . a.rtf",
-       "its copy in --output-dir would replace an input file", "a.rtf", nullptr},
+       "its copy in --output-dir would replace an input file", "a.rtf", nullptr, 1},
       {"output_dir_over_another_input", "mkdir sub && cp a.rtf sub/a.rtf",
        "--output-dir . sub/a.rtf a.rtf", "sub/a.rtf: its copy in --output-dir would replace",
-       "a.rtf", nullptr},
+       "a.rtf", nullptr, 1},
       {"named_pipe", "mkfifo pipe.rtf", "--in-place pipe.rtf", "pipe.rtf: is not a regular file",
-       "a.rtf", nullptr},
+       "a.rtf", nullptr, 1},
       {"link_out_of_its_directory",
        "mkdir other && cp a.rtf other/c.rtf && ln -s other/c.rtf d.rtf", "--in-place d.rtf",
-       "d.rtf: is a symbolic link to a file outside its directory", "other/c.rtf", nullptr},
+       "d.rtf: is a symbolic link to a file outside its directory", "other/c.rtf", nullptr, 1},
   };
   InitLorvex();
   Write("expected.rtf", document);
@@ -559,7 +571,7 @@ TEST_F(ConvertCommandTest, RefusesToReplaceWhatItWouldConvertTwiceOrDestroy) {
     const std::string setup = *c.setup == 0 ? "" : std::string(" && ") + c.setup;
     ASSERT_EQ(std::system(("cd '" + work_.string() + "'" + setup).c_str()), 0);
     const CliResult run = Run(std::string("--from TCVN3 --to UNICODE ") + c.arguments);
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     if (c.unchangedFile != nullptr) {
       EXPECT_EQ(Read(c.unchangedFile), document);

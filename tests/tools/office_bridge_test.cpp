@@ -348,9 +348,11 @@ TEST_F(OfficeBridgeTest, DirectoriesAreWalkedForOfficeDocumentsWithBackupsAndSev
 
   CliResult dryRun = Run("--from VNI --to UNICODE -r arc --output-dir out --dry-run");
   EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
-  EXPECT_NE(dryRun.out.find("convert  arc/2001/a.docx -> out/2001/a.docx\n"), std::string::npos)
+  EXPECT_NE(dryRun.out.find("convert  arc/2001/a.docx -> out/2001/a.docx (through LibreOffice)\n"),
+            std::string::npos)
       << dryRun.out;
-  EXPECT_NE(dryRun.out.find("3 to convert, 1 skipped"), std::string::npos) << dryRun.out;
+  EXPECT_NE(dryRun.out.find("3 to convert, 0 unchanged, 1 skipped"), std::string::npos)
+      << dryRun.out;
   EXPECT_FALSE(fs::exists(work_ / "out"));
 
   CliResult mirrored = Run("--from VNI --to UNICODE -r arc --output-dir out -j 2 --quiet");
@@ -379,10 +381,12 @@ TEST_F(OfficeBridgeTest, DocumentsLibreOfficeCannotReadAreReportedAndLeftUntouch
     const char* message;
   };
   const Case kCases[] = {
-      // .docx and .odt are read by the library itself.
-      {"random.docx", std::string("\x13\x9a\x00\xfe garbage bytes", 19), "not a zip package"},
-      {"text.odt", "plain text, no document", "not a zip package"},
-      {"empty.doc", "", "not a .doc document"},
+      // .docx and .odt are read by the library itself; a file without a package's signature is
+      // no document.
+      {"random.docx", std::string("\x13\x9a\x00\xfe garbage bytes", 19),
+       "skipped: not a .docx document"},
+      {"text.odt", "plain text, no document", "skipped: not a .odt document"},
+      {"empty.doc", "", "skipped: not a .doc document"},
       {"truncated.docx", truncated, "truncated zip package (no central directory)"},
       {"zip.docx", std::string("PK\x03\x04 not really a zip", 22), "truncated zip package (no central directory)"},
   };
