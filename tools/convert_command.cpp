@@ -591,8 +591,8 @@ std::string CopyAsIs(const std::string& input, const std::string& output) {
   return std::string();
 }
 
-// Whether a file that an office extension names holds what the format's files start with (a
-// file that does not is no document, and LibreOffice would read it as text).
+// Whether a file that an office extension names holds what an office format's files start
+// with (a file that does not is no document, and LibreOffice would read it as text).
 bool HasOfficeContent(const std::string& path) {
   const OfficeFormat* format = FormatOfPath(path);
   if (format == nullptr || format == &RtfFormat() || !CanReadStartTwice(path)) return false;
@@ -601,8 +601,14 @@ bool HasOfficeContent(const std::string& path) {
   std::string start;
   const bool read = ReadRtfStart(in, start);
   std::fclose(in);
-  return read && (StartsLikeRtf(start) ||
-                  start.compare(0, format->signature.size(), format->signature) == 0);
+  if (!read) return false;
+  if (StartsLikeRtf(start)) return true;
+  // The content decides the format, whatever the name says (a Word 97 file named .odt).
+  for (const char* extension : {"docx", "doc", "wpd"}) {
+    const std::string_view signature = FormatNamed(extension)->signature;
+    if (start.compare(0, signature.size(), signature) == 0) return true;
+  }
+  return false;
 }
 
 // Why a file an office extension names is no document ("not a .docx document"), or "" when

@@ -462,7 +462,7 @@ TEST_F(OfficeBridgeTest, TerminatedWhileLibreOfficeWorksLeavesNothingBehind) {
   const std::string err = ReadFile((root_ / "stderr").string());
   EXPECT_EQ(err.rfind("lorvex convert: interrupted: the first 0 of 1 documents are done; not "
                       "converted: a.doc and the 0 after it\n"
-                      "lorvex convert: 0 converted, 0 skipped, 0 failed in ",
+                      "lorvex convert: 0 converted, 0 unchanged, 0 skipped, 0 failed in ",
                       0),
             0u)
       << err;

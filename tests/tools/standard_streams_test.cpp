@@ -83,7 +83,8 @@ TEST_F(StandardStreamsTest, ClosedStreamsNeverReceiveADocumentOrAMessage) {
   const std::string expected = Converted(kTcvn3);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.closing);
-    EXPECT_EQ(Shell(convert + c.mode + files + " " + c.closing), 1);
+    // The files that are not RTF are skipped, not failed.
+    EXPECT_EQ(Shell(convert + c.mode + files + " " + c.closing), 0);
     for (int i = 0; i < kPairs; ++i) {
       const fs::path good = root_ / c.directory / ("g" + std::to_string(i) + ".rtf");
       ASSERT_EQ(ReadFile(good.string()), expected) << good;
