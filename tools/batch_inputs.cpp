@@ -29,11 +29,23 @@ bool IsWithin(const fs::path& path, const fs::path& root) {
   return true;
 }
 
+// FILE.~N~, as numbered backups are named.
+bool IsNumberedBackup(const std::string& name) {
+  if (name.size() < 4 || name.back() != '~') return false;
+  const size_t open = name.rfind(".~", name.size() - 2);
+  if (open == std::string::npos || open + 3 > name.size() - 1) return false;
+  return name.find_first_not_of("0123456789", open + 2) == name.size() - 1;
+}
+
 class Walker final {
  public:
   Walker(const std::vector<fs::path>& roots, const std::string& excluded, bool followLinks,
-         BatchInputs& inputs)
-      : roots_(roots), excluded_(excluded), followLinks_(followLinks), inputs_(inputs) {}
+         const std::string& backupSuffix, BatchInputs& inputs)
+      : roots_(roots),
+        excluded_(excluded),
+        followLinks_(followLinks),
+        backupSuffix_(backupSuffix),
+        inputs_(inputs) {}
 
   void Walk(const std::string& root) {
     std::vector<BatchInput> found;
@@ -60,6 +72,8 @@ class Walker final {
       } else if (fs::is_directory(own)) {
         // The output tree of an earlier run is not taken for input.
         if (SameDirectory(entry.path(), excluded_)) it.disable_recursion_pending();
+      } else if (fs::is_regular_file(own) && IsBackup(entry.path().filename().u8string())) {
+        inputs_.skipped.push_back({Name(entry.path()), "a backup, kept as it is"});
       } else if (fs::is_regular_file(own)) {
         found.push_back({Name(entry.path()), relative, ""});
       } else {
@@ -78,6 +92,12 @@ class Walker final {
   }
 
  private:
+  bool IsBackup(const std::string& name) const {
+    if (IsNumberedBackup(name)) return true;
+    return !backupSuffix_.empty() && name.size() > backupSuffix_.size() &&
+           name.compare(name.size() - backupSuffix_.size(), backupSuffix_.size(), backupSuffix_) == 0;
+  }
+
   // Why a link found in the walk is not taken; "" to take it as a document.
   std::string LinkReason(const fs::path& link) const {
     std::error_code error;
@@ -100,13 +120,15 @@ class Walker final {
   const std::vector<fs::path>& roots_;
   const std::string& excluded_;
   bool followLinks_;
+  const std::string& backupSuffix_;
   BatchInputs& inputs_;
 };
 
 }  // namespace
 
 BatchInputs ExpandInputs(const std::vector<std::string>& operands, bool recursive,
-                         const std::string& excluded, bool followLinks) {
+                         const std::string& excluded, bool followLinks,
+                         const std::string& backupSuffix) {
   BatchInputs inputs;
   std::vector<fs::path> roots;
   for (const std::string& operand : operands) {
@@ -116,7 +138,7 @@ BatchInputs ExpandInputs(const std::vector<std::string>& operands, bool recursiv
       if (!error) roots.push_back(canonical);
     }
   }
-  Walker walker(roots, excluded, followLinks, inputs);
+  Walker walker(roots, excluded, followLinks, backupSuffix, inputs);
   for (const std::string& operand : operands) {
     std::error_code error;
     if (operand == "-" || !fs::is_directory(fs::u8path(operand), error)) {

@@ -33,9 +33,11 @@ struct BatchInputs {
 // where the output goes), else it is an error. In a walk, a symbolic link is not followed: a
 // link to a file inside the walk is left to that file, and a link to a directory, out of the
 // tree or to nothing is skipped with its reason; with followLinks a link to a file out of the
-// tree is taken as a document.
+// tree is taken as a document. A backup found in a walk (FILE.~N~, or FILE+backupSuffix when
+// that is not empty) is skipped: converting it would lose the original it keeps.
 BatchInputs ExpandInputs(const std::vector<std::string>& operands, bool recursive,
-                         const std::string& excluded, bool followLinks);
+                         const std::string& excluded, bool followLinks,
+                         const std::string& backupSuffix);
 
 // Reads a list of file names, one a line (or each ending in a NUL byte), from list; empty
 // names are left out. False when reading failed.

@@ -603,6 +603,11 @@ bool HasOfficeContent(const std::string& path) {
   std::fclose(in);
   if (!read) return false;
   if (StartsLikeRtf(start)) return true;
+  // A flat OpenDocument file is XML.
+  if (IsNativeOfficePath(path) && start.find('<') != std::string::npos &&
+      start.find_first_not_of(" \t\r\n\xEF\xBB\xBF") == start.find('<')) {
+    return true;
+  }
   // The content decides the format, whatever the name says (a Word 97 file named .odt).
   for (const char* extension : {"docx", "doc", "wpd"}) {
     const std::string_view signature = FormatNamed(extension)->signature;
@@ -632,7 +637,9 @@ int RunConvert(int argc, char** argv) {
 
   const auto started = std::chrono::steady_clock::now();
   const BatchInputs inputs =
-      ExpandInputs(options.files, options.recursive, options.outputDir, options.followSymlinks);
+      ExpandInputs(options.files, options.recursive, options.outputDir, options.followSymlinks,
+                   options.backup.control == BackupControl::None ? std::string()
+                                                                 : options.backup.suffix);
   std::vector<Job> jobs = PlanJobs(options, inputs.documents);
   const bool singleOutput = options.outputDir.empty() && !options.inPlace;
 

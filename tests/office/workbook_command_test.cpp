@@ -63,11 +63,11 @@ TEST_F(WorkbookCommandTest, ConvertsDetectsAndExtracts) {
   EXPECT_EQ(deck.out, "CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM\nKính gửi: Ông Nguyễn Văn An,\nTrân trọng cảm ơn. Cà phê sữa đá\n")
       << deck.err;
 
-  // Already converted: a named legacy source is refused.
+  // Already converted: a named legacy source leaves it unchanged; the copy asked for is the input.
   const testing::CliResult again = Run("convert --from TCVN3 --to UNICODE out/legacy_workbook.xlsx -o copy.xlsx");
-  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_EQ(again.exitCode, 0);
   EXPECT_NE(again.err.find("already converted?"), std::string::npos) << again.err;
-  EXPECT_FALSE(fs::exists(work_ / "copy.xlsx"));
+  EXPECT_EQ(ReadFile((work_ / "copy.xlsx").string()), ReadFile((work_ / "out" / "legacy_workbook.xlsx").string()));
 }
 
 }  // namespace
