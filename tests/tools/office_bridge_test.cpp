@@ -348,7 +348,7 @@ TEST_F(OfficeBridgeTest, DirectoriesAreWalkedForOfficeDocumentsWithBackupsAndSev
 
   CliResult dryRun = Run("--from VNI --to UNICODE -r arc --output-dir out --dry-run");
   EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
-  EXPECT_NE(dryRun.out.find("convert  arc/2001/a.docx -> out/2001/a.docx (through LibreOffice)\n"),
+  EXPECT_NE(dryRun.out.find("convert  arc/2001/a.docx -> out/2001/a.docx (as a package)\n"),
             std::string::npos)
       << dryRun.out;
   EXPECT_NE(dryRun.out.find("3 to convert, 0 unchanged, 1 skipped"), std::string::npos)
