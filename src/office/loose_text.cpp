@@ -83,6 +83,53 @@ void LooseText::Text(std::string_view text, XmlRange raw) {
   if (converted != text) splice_.Replace(raw, EscapeXmlText(converted));
 }
 
+PackageOutcome PackageEdits::Fail(const std::string& reason, int result) {
+  if (!reason.empty()) outcome_.reason = reason;
+  outcome_.status = PackageStatus::Failed;
+  outcome_.result = result;
+  return outcome_;
+}
+
+bool PackageEdits::Load(size_t index) {
+  if (cachedIndex_ == index) return true;
+  cachedIndex_ = SIZE_MAX;
+  const ZipEntry& entry = package_.entries[index];
+  if (!InflateEntry(package_, entry, xml_, outcome_.reason)) {
+    outcome_.reason = entry.name + ": " + outcome_.reason;
+    return false;
+  }
+  cachedIndex_ = index;
+  return true;
+}
+
+bool PackageEdits::ScanEntry(size_t index, XmlHandler& handler) {
+  if (!Load(index)) return false;
+  if (!ScanXml(xml_, handler, outcome_.reason)) {
+    outcome_.reason = package_.entries[index].name + ": " + outcome_.reason;
+    return false;
+  }
+  return true;
+}
+
+void PackageEdits::KeepEntry(size_t index, XmlSplice& splice) {
+  if (splice.Empty() || !Load(index)) return;
+  std::string edited = splice.Apply(xml_);
+  if (edited != xml_) replacements_.push_back({index, std::move(edited)});
+}
+
+PackageOutcome PackageEdits::Finish(std::string& out) {
+  if (replacements_.empty()) {
+    outcome_.reason = "nothing to convert";
+    return outcome_;
+  }
+  if (!WriteZipPackage(package_, replacements_, out)) {
+    out.clear();
+    return Fail("the converted package cannot be written (over 4 GiB?)", LORVEX_WRITE_FAILED);
+  }
+  outcome_.status = PackageStatus::Converted;
+  return outcome_;
+}
+
 void PropertyText::StartElement(std::string_view name, const std::vector<XmlAttribute>&, XmlRange) {
   const std::string_view local = LocalName(name);
   text_ = local == "title" || local == "subject" || local == "keywords" || local == "description" ||

@@ -1,5 +1,6 @@
-// Readers shared by the workbook and presentation conversions: text whose runs name their font
-// or nothing (comments, charts, SmartArt, text boxes), and the document properties.
+// What the workbook and presentation conversions share: the package's parts as they are read and
+// edited, text whose runs name their font or nothing (comments, charts, SmartArt, text boxes),
+// and the document properties.
 #ifndef LORVEX_OFFICE_LOOSE_TEXT_H_
 #define LORVEX_OFFICE_LOOSE_TEXT_H_
 
@@ -8,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "lorvex.h"
 #include "office/font_choice.h"
 #include "office/package_text.h"
 #include "office/xml_scan.h"
+#include "office/zip_package.h"
 
 namespace lorvex {
 
@@ -64,6 +67,27 @@ class PropertyText final : public XmlHandler {
   int charset_;
   XmlSplice& splice_;
   bool text_ = false;
+};
+
+// The parts of one package as a conversion reads and edits them: one part's XML held at a time,
+// the edited parts kept for the writing, and the outcome so far.
+class PackageEdits {
+ protected:
+  // A failure with the reason already given (by the zip or XML layer), or with this one.
+  PackageOutcome Fail(const std::string& reason = std::string(), int result = LORVEX_NOT_RECOGNISED);
+  // The entry's bytes into xml_.
+  bool Load(size_t index);
+  bool ScanEntry(size_t index, XmlHandler& handler);
+  // The splices of a part applied and kept for the writing.
+  void KeepEntry(size_t index, XmlSplice& splice);
+  // The outcome once every part is read: the package written into out, or nothing to convert.
+  PackageOutcome Finish(std::string& out);
+
+  PackageOutcome outcome_;
+  ZipPackage package_;
+  std::string xml_;
+  size_t cachedIndex_ = SIZE_MAX;
+  std::vector<ZipReplacement> replacements_;
 };
 
 // One run's text converted in its font's decision.

@@ -333,7 +333,7 @@ class SlidePart final : public XmlHandler {
   std::vector<Piece> pieces_;
 };
 
-class PresentationConversion {
+class PresentationConversion : private PackageEdits {
  public:
   PresentationConversion(int source, int target, const PackageOptions& options)
       : source_(source), options_(options), packageFonts_(source, target, options.preferExact, codecs_),
@@ -409,25 +409,10 @@ class PresentationConversion {
       if (!ScanEntry(static_cast<size_t>(index), properties)) return Fail();
       KeepEntry(static_cast<size_t>(index), splice);
     }
-    if (replacements_.empty()) {
-      outcome_.reason = "nothing to convert";
-      return outcome_;
-    }
-    if (!WriteZipPackage(package_, replacements_, *out)) {
-      out->clear();
-      return Fail("the converted package cannot be written (over 4 GiB?)", LORVEX_WRITE_FAILED);
-    }
-    outcome_.status = PackageStatus::Converted;
-    return outcome_;
+    return Finish(*out);
   }
 
  private:
-  PackageOutcome Fail(const std::string& reason = std::string(), int result = LORVEX_NOT_RECOGNISED) {
-    if (!reason.empty()) outcome_.reason = reason;
-    outcome_.status = PackageStatus::Failed;
-    outcome_.result = result;
-    return outcome_;
-  }
 
   // SmartArt text without a typeface is in the theme's minor font; a chart's in the document's charset.
   std::string LooseFallback(const std::string& name) const {
@@ -511,30 +496,6 @@ class PresentationConversion {
     const int index = package_.IndexOf(name);
     return index < 0 || ScanEntry(static_cast<size_t>(index), handler);
   }
-  bool Load(size_t index) {
-    if (cachedIndex_ == index) return true;
-    cachedIndex_ = SIZE_MAX;
-    const ZipEntry& entry = package_.entries[index];
-    if (!InflateEntry(package_, entry, xml_, outcome_.reason)) {
-      outcome_.reason = entry.name + ": " + outcome_.reason;
-      return false;
-    }
-    cachedIndex_ = index;
-    return true;
-  }
-  bool ScanEntry(size_t index, XmlHandler& handler) {
-    if (!Load(index)) return false;
-    if (!ScanXml(xml_, handler, outcome_.reason)) {
-      outcome_.reason = package_.entries[index].name + ": " + outcome_.reason;
-      return false;
-    }
-    return true;
-  }
-  void KeepEntry(size_t index, XmlSplice& splice) {
-    if (splice.Empty() || !Load(index)) return;
-    std::string edited = splice.Apply(xml_);
-    if (edited != xml_) replacements_.push_back({index, std::move(edited)});
-  }
 
   int source_;
   PackageOptions options_;
@@ -542,14 +503,9 @@ class PresentationConversion {
   PackageFonts packageFonts_;
   FontChoices fonts_;
   PackageText converter_;
-  PackageOutcome outcome_;
   ListStyle defaults_;
-  ZipPackage package_;
-  std::string xml_;
-  size_t cachedIndex_ = SIZE_MAX;
   std::map<std::string, ThemeFonts> themes_;
   std::map<std::string, StyleModel> models_;
-  std::vector<ZipReplacement> replacements_;
 };
 
 }  // namespace

@@ -378,7 +378,7 @@ class WorkbookPart final : public XmlHandler {
   bool inDefinedName_ = false;
 };
 
-class WorkbookConversion {
+class WorkbookConversion : private PackageEdits {
  public:
   WorkbookConversion(int source, int target, const PackageOptions& options)
       : source_(source), options_(options), packageFonts_(source, target, options.preferExact, codecs_),
@@ -459,26 +459,10 @@ class WorkbookConversion {
       if (!Scan(name, properties, false)) return Fail();
       Keep(name, splice);
     }
-    if (replacements_.empty()) {
-      outcome_.reason = "nothing to convert";
-      return outcome_;
-    }
-    if (!WriteZipPackage(package_, replacements_, *out)) {
-      out->clear();
-      return Fail("the converted package cannot be written (over 4 GiB?)", LORVEX_WRITE_FAILED);
-    }
-    outcome_.status = PackageStatus::Converted;
-    return outcome_;
+    return Finish(*out);
   }
 
  private:
-  // A failure with the reason already given (by the zip or XML layer), or with this one.
-  PackageOutcome Fail(const std::string& reason = std::string(), int result = LORVEX_NOT_RECOGNISED) {
-    if (!reason.empty()) outcome_.reason = reason;
-    outcome_.status = PackageStatus::Failed;
-    outcome_.result = result;
-    return outcome_;
-  }
 
   bool Scan(const char* name, XmlHandler& handler, bool required) {
     const int index = package_.IndexOf(name);
@@ -488,36 +472,10 @@ class WorkbookConversion {
     }
     return ScanEntry(static_cast<size_t>(index), handler);
   }
-  // The entry's bytes into xml_.
-  bool Load(size_t index) {
-    if (cachedIndex_ == index) return true;
-    cachedIndex_ = SIZE_MAX;
-    const ZipEntry& entry = package_.entries[index];
-    if (!InflateEntry(package_, entry, xml_, outcome_.reason)) {
-      outcome_.reason = entry.name + ": " + outcome_.reason;
-      return false;
-    }
-    cachedIndex_ = index;
-    return true;
-  }
-  bool ScanEntry(size_t index, XmlHandler& handler) {
-    const ZipEntry& entry = package_.entries[index];
-    if (!Load(index)) return false;
-    if (!ScanXml(xml_, handler, outcome_.reason)) {
-      outcome_.reason = entry.name + ": " + outcome_.reason;
-      return false;
-    }
-    return true;
-  }
   // The splices of the part last scanned.
   void Keep(const char* name, XmlSplice& splice) {
     const int index = package_.IndexOf(name);
     if (index >= 0) KeepEntry(static_cast<size_t>(index), splice);
-  }
-  void KeepEntry(size_t index, XmlSplice& splice) {
-    if (splice.Empty() || !Load(index)) return;
-    std::string edited = splice.Apply(xml_);
-    if (edited != xml_) replacements_.push_back({index, std::move(edited)});
   }
 
   // Converts each shared string in the fonts of its cells. An item that reads differently in
@@ -585,11 +543,6 @@ class WorkbookConversion {
   PackageFonts packageFonts_;
   FontChoices fonts_;
   PackageText converter_;
-  PackageOutcome outcome_;
-  ZipPackage package_;
-  std::string xml_;
-  size_t cachedIndex_ = SIZE_MAX;
-  std::vector<ZipReplacement> replacements_;
 };
 
 }  // namespace
