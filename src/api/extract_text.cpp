@@ -5,6 +5,7 @@
 #include "font/font_map.h"
 #include "lorvex.h"
 #include "platform/code_page.h"
+#include "rtf/control_word_table.h"
 #include "rtf/raw_text_input.h"
 #include "rtf/rtf_reader.h"
 #include "rtf/unicode_word.h"
@@ -182,9 +183,15 @@ void ExtractWith(RtfReader& reader, Sink& sink) {
   int depth = 0;
   ScriptFontNames scriptFonts;
   RawTextInput rawText;
+  static const int cellRow = FindKeyword("cell", 4);
+  static const int rowRow = FindKeyword("row", 3);
   int headerDepth = 0;              // the depth of the open header or footer group, 0 outside one
   int lastValue = kCarriageReturn;  // the last character written; the text starts a line
-  auto put = [&output, &lastValue](int value) {
+  // A cell's tab waits for what follows: the row's end takes the place of its last cell's.
+  bool cellPending = false;
+  auto put = [&output, &lastValue, &cellPending](int value) {
+    if (cellPending) output.Put('\t');
+    cellPending = false;
     output.Put(value);
     if (value == kCarriageReturn) output.Put(kLineFeed);
     lastValue = value;
@@ -212,7 +219,17 @@ void ExtractWith(RtfReader& reader, Sink& sink) {
             continue;
           }
         }
-        put(TokenValue<kWide>(reader));
+        const int row = token.keywordIndex;
+        if (row == cellRow) {
+          if (cellPending) {
+            output.Put('\t');  // the cell before this one, which is not the row's last
+            lastValue = '\t';
+          }
+          cellPending = true;
+        } else {
+          if (row == rowRow) cellPending = false;
+          put(TokenValue<kWide>(reader));
+        }
       } else if (destination == RtfDestination::FontEntry) {
         scriptFonts.See(reader);
       }
@@ -238,6 +255,7 @@ void ExtractWith(RtfReader& reader, Sink& sink) {
     }
     reader.NextToken();
   }
+  if (cellPending) output.Put('\t');
   output.Finish();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "api/convert_test_support.h"
 #include "lorvex.h"
 
 namespace {
@@ -156,6 +157,13 @@ TEST(ExtractTextTest, ExtractsTheBundledExample) {
   EXPECT_EQ(e.result, 0);
   EXPECT_EQ(e.output,
             Wide(u"Xin ch\u00e0o th\u1ebf gi\u1edbi!\r\nHello, world.\r\n") + std::string(2, '\0'));
+}
+
+// Cells are separated by tabs; a row ends with its line, not with a tab after its last cell.
+TEST(ExtractTextTest, RowsEndWithoutATrailingTab) {
+  EXPECT_EQ(lorvex::testing::ExtractUnits("{\\rtf1\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row"
+                                  "\\trowd\\cellx1000 c\\cell\\cell }{\\row }d\\cell}"),
+            u"a\tb\r\nc\t\r\nd\t");
 }
 
 }  // namespace
