@@ -5,7 +5,7 @@
 
 // Values of include/lorvex.h.
 const LORVEX = {
-  OK: 0, NO_MEMORY: 5, WRITE_FAILED: 6, NOT_RECOGNISED: 7,
+  OK: 0,
   UNICODE: 0, UTF8: 1, UNI_COMP: 4, UVIQR: 11, TCVN3: 20, AUTO: 255,
   SUBSTITUTE: 4, NFC: 8, DETECTED_MIXED: 1,
 };
@@ -156,55 +156,34 @@ function runWorker() {
     return found;
   }
 
-  function startsLikeRtf(bytes) {
-    let at = bytes[0] === 0xEF && bytes[1] === 0xBB && bytes[2] === 0xBF ? 3 : 0;
-    while (at < bytes.length && ' \t\r\n\f'.includes(String.fromCharCode(bytes[at]))) ++at;
-    const start = '{\\rtf';
-    for (let i = 0; i < start.length; ++i) {
-      if (bytes[at + i] !== start.charCodeAt(i)) return false;
-    }
-    return true;
-  }
-
-  // One document: { verdict: 'convert' | 'unchanged' | 'refused' | 'failed', reason, output }.
+  // One document through lorvex_convert, the command's checked conversion: { verdict:
+  // 'convert' | 'unchanged' | 'refused' | 'failed', reason, output }. An unchanged document's
+  // answer is the document itself. lorvex_report: { int verdict, source; char reason[192]; }.
+  const VERDICTS = ['convert', 'unchanged', 'refused', 'failed'];
   function convert(m, bytes, source, target) {
-    if (!startsLikeRtf(bytes)) return { verdict: 'refused', reason: 'notDocument' };
     const input = put(m, bytes);
-    const lengths = m._malloc(8);
-    let capacity = bytes.length * 2 + 1024;
-    for (let attempt = 0; attempt < 2; ++attempt) {
-      const output = m._malloc(capacity);
-      if (input === 0 || output === 0 || lengths === 0) {
-        m._free(output);
-        m._free(input);
-        m._free(lengths);
-        return { verdict: 'failed', reason: 'noMemory' };
+    const buffer = m._malloc(12);
+    const report = m._malloc(200);
+    let outcome = { verdict: 'failed', reason: 'out of memory' };
+    if (input !== 0 && buffer !== 0 && report !== 0) {
+      m.HEAP32.fill(0, buffer >> 2, (buffer >> 2) + 3);
+      m.HEAP32.fill(0, report >> 2, (report >> 2) + 50);
+      m._lorvex_convert(source, target, input, bytes.length, 0, buffer, report);
+      const verdict = VERDICTS[m.HEAP32[report >> 2]] || 'failed';
+      outcome = { verdict, reason: m.UTF8ToString(report + 8, 192) };
+      if (verdict === 'convert') {
+        const data = m.HEAPU32[buffer >> 2];
+        outcome.output = m.HEAPU8.slice(data, data + m.HEAPU32[(buffer >> 2) + 1]);
+        outcome.reason = null;
+      } else if (verdict === 'unchanged') {
+        outcome.output = bytes.slice();
       }
-      m.HEAP32[lengths >> 2] = bytes.length;
-      m.HEAP32[(lengths >> 2) + 1] = capacity;
-      const result = m._RtfMemConvert(source, target, input, output, lengths, lengths + 4, 0);
-      const needed = m.HEAP32[(lengths >> 2) + 1];
-      if (result === LORVEX.OK) {
-        // The export ends its output with a zero byte, which is no part of the document.
-        const converted = m.HEAPU8.slice(output, output + needed - 1);
-        m._free(output);
-        m._free(input);
-        m._free(lengths);
-        return { verdict: 'convert', output: converted };
-      }
-      m._free(output);
-      if (result !== LORVEX.WRITE_FAILED || needed <= capacity) {
-        m._free(input);
-        m._free(lengths);
-        const reason = result === LORVEX.NOT_RECOGNISED ? 'notRecognised'
-          : result === LORVEX.NO_MEMORY ? 'noMemory' : 'failed';
-        return { verdict: result === LORVEX.NOT_RECOGNISED ? 'refused' : 'failed', reason };
-      }
-      capacity = needed;
+      m._lorvex_buffer_free(buffer);
     }
+    m._free(report);
+    m._free(buffer);
     m._free(input);
-    m._free(lengths);
-    return { verdict: 'failed', reason: 'failed' };
+    return outcome;
   }
 
   // The charset of pasted text: text with a character that Windows-1252 lacks is Unicode; other
@@ -273,7 +252,7 @@ function runWorker() {
       }
     } catch (fault) {
       lorvex = null;
-      return { verdict: 'failed', reason: 'noMemory', fault: String(fault) };
+      return { verdict: 'failed', reason: 'out of memory', fault: String(fault) };
     } finally {
       // Memory that a large document made the instance grow is given back with the instance.
       if (lorvex !== null && m.HEAPU8.length > KEEP_MEMORY_BYTES) lorvex = null;
@@ -325,14 +304,17 @@ function runPage() {
       download: 'Tải về', showText: 'Xem chữ',
       waiting: 'chờ', working: 'đang chuyển…', converted: 'đã chuyển',
       unknown: 'không rõ', mixed: 'hỗn hợp',
-      notDocument: 'không phải văn bản RTF',
-      alreadyUnicode: 'đã là Unicode',
-      notRecognised: 'không nhận ra bảng mã; hãy chọn bảng mã nguồn',
+      // The library's reasons, as lorvex_convert gives them in English.
+      reasons: {
+        'not an RTF document': 'không phải văn bản RTF',
+        'already Unicode': 'đã là Unicode',
+        'no legacy font and no Vietnamese text': 'không nhận ra bảng mã: không có phông cũ, không có chữ Việt; hãy chọn bảng mã nguồn',
+        'out of memory': 'không đủ bộ nhớ',
+      },
       tooLarge: 'tệp quá lớn (tối đa 200 MB)',
-      noMemory: 'không đủ bộ nhớ để chuyển tệp này',
       unreadable: 'không đọc được tệp',
       failed: 'không chuyển được',
-      unchanged: 'không cần chuyển',
+      unchanged: 'giữ nguyên',
       progress: (done, total) => `Đã xong ${done}/${total} tệp`,
       textTitle: 'Chuyển đoạn văn',
       textHint: 'Dán chữ cũ như nó hiện ra khi thiếu phông (ví dụ “Chóng t«i” của TCVN3), chữ đúng hiện bên phải.',
@@ -358,14 +340,13 @@ function runPage() {
       download: 'Download', showText: 'Show text',
       waiting: 'waiting', working: 'converting…', converted: 'converted',
       unknown: 'unknown', mixed: 'mixed',
-      notDocument: 'not an RTF document',
-      alreadyUnicode: 'already Unicode',
-      notRecognised: 'charset not recognised; choose the source charset',
+      reasons: {
+        'no legacy font and no Vietnamese text': 'charset not recognised: no legacy font and no Vietnamese text; choose the source charset',
+      },
       tooLarge: 'file too large (at most 200 MB)',
-      noMemory: 'not enough memory to convert this file',
       unreadable: 'the file cannot be read',
       failed: 'could not be converted',
-      unchanged: 'needs no conversion',
+      unchanged: 'left as it is',
       progress: (done, total) => `${done} of ${total} files done`,
       textTitle: 'Convert text',
       textHint: 'Paste legacy text as it shows without its font (e.g. TCVN3 “Chóng t«i”); the right text appears beside it.',
@@ -467,7 +448,10 @@ function runPage() {
     cells.detected.textContent = row.state === 'refused' && !row.detected ? '—' : detectedText(row.detected);
     const texts = { waiting: t('waiting'), working: t('working'), convert: t('converted'),
                     unchanged: t('unchanged') };
-    cells.result.textContent = row.reason ? t(row.reason) : texts[row.state] || '';
+    const reason = row.reason === null ? '' : TEXTS[language][row.reason] ||
+      TEXTS[language].reasons[row.reason] || row.reason;
+    cells.result.textContent = row.state === 'unchanged' ? `${t('unchanged')}: ${reason}`
+      : reason || texts[row.state] || '';
     cells.result.dataset.state = row.state;
     cells.download.hidden = !row.output;
     cells.download.textContent = t('download');
@@ -529,7 +513,7 @@ function runPage() {
                   reason: null, output: null, cells, preview, queued: false };
     cells.source.onchange = () => {
       row.source = Number(cells.source.value);
-      if (row.state !== 'refused' || row.reason === 'notRecognised') {
+      if (row.state !== 'refused') {
         row.state = 'waiting';
         row.reason = null;
         row.output = null;
@@ -690,7 +674,7 @@ function runPage() {
     // it stay.
     $('target').onchange = () => {
       for (const row of rows) {
-        if (row.state === 'refused' && row.reason !== 'notRecognised') continue;
+        if (row.state === 'refused') continue;
         Object.assign(row, { state: 'waiting', reason: null, output: null, queued: false });
         showRow(row);
       }

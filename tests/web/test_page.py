@@ -174,21 +174,34 @@ def run(args):
             expected[os.path.basename(path)] = native_conversion(args.lorvex, path, work)
         check(expected["tcvn3_letter.rtf"] is not None, "the command did not convert the letter")
 
+        # A document left as it is comes back as it is: the page's answer is the file itself,
+        # and the command writes it unchanged or not at all.
+        originals = {}
+        for path in examples + [os.path.join(inputs, name) for name in dropped]:
+            with open(path, "rb") as f:
+                originals[os.path.basename(path)] = f.read()
+        answers = {}
         buttons = driver.find_elements(By.CSS_SELECTOR, "#files button.download")
         for name, button in zip(names, buttons):
             native = expected.get(name)
             row = rows[name]
-            if native is None:
-                check(not row["download"] and row["state"] in ("refused", "unchanged"),
+            if row["state"] == "unchanged":
+                check(native in (None, originals[name]), "%s: left as it is, but the command converts it" % name)
+                answers[name] = originals[name]
+            elif native is None:
+                check(not row["download"] and row["state"] == "refused",
                       "%s: the command refused it, the page says %s" % (name, row))
                 continue
+            else:
+                answers[name] = native
             check(row["download"], "%s: no download (%s)" % (name, row))
             button.click()
-            check(downloaded(downloads, name) == native,
-                  "%s: the download differs from the command's conversion" % name)
+            check(downloaded(downloads, name) == answers[name],
+                  "%s: the download differs from the command's answer" % name)
+        check(rows["hello.rtf"]["result"] == "giữ nguyên: đã là Unicode", "hello.rtf: %s" % rows["hello.rtf"])
 
         check(rows["notes.txt"]["result"] == "không phải văn bản RTF", "notes.txt: %s" % rows["notes.txt"])
-        check(rows["no_charset.rtf"]["result"].startswith("không nhận ra bảng mã"),
+        check(rows["no_charset.rtf"]["result"].startswith("giữ nguyên: không nhận ra bảng mã"),
               "no_charset.rtf: %s" % rows["no_charset.rtf"])
         check(rows["huge.rtf"]["result"].startswith("tệp quá lớn"), "huge.rtf: %s" % rows["huge.rtf"])
 
@@ -202,8 +215,7 @@ def run(args):
         with zipfile.ZipFile(io.BytesIO(downloaded(downloads, "lorvex.zip"))) as archive:
             check(archive.testzip() is None, "the zip has a bad entry")
             stored = {info.filename: archive.read(info) for info in archive.infolist()}
-        check(stored == {name: data for name, data in expected.items() if data is not None},
-              "the zip's entries differ from the command's conversions: %s" % sorted(stored))
+        check(stored == answers, "the zip's entries differ from the command's answers: %s" % sorted(stored))
 
         # Pasted text, its charset found from its words: TCVN3, then VNI.
         source = driver.find_element(By.ID, "text-input")
@@ -243,7 +255,7 @@ def run(args):
         driver.find_element(By.CSS_SELECTOR, "#languages button[data-lang=en]").click()
         rows = {row["name"]: row for row in driver.execute_script(ROWS_SCRIPT)}
         check(rows["notes.txt"]["result"] == "not an RTF document", "in English: %s" % rows["notes.txt"])
-        check(rows["no_charset.rtf"]["result"].startswith("charset not recognised"),
+        check(rows["no_charset.rtf"]["result"].startswith("left as it is: charset not recognised"),
               "in English: %s" % rows["no_charset.rtf"])
         check("no file is sent anywhere" in driver.find_element(By.ID, "private").text,
               "the English page does not say that nothing leaves the computer")
