@@ -221,8 +221,8 @@ class Conversion final {
     }
     textSource_.BeginRun(unicodeRun, unitRun, codecId, decoder);
     const FontInfo* const font = reader_.FindFont(reader_.fontNumber());
-    textSink_.rtfCharset = TextCharsetOf(font != nullptr ? font->writtenCharset : -1,
-                                         reader_.defaultCodePage());
+    textSink_.rtfCharset =
+        TextCharsetOf(font != nullptr ? font->writtenCharset : -1, reader_.defaultCodePage());
 
     CodecSettings runSettings = settings_;
     if (reader_.fontCaps() && reader_.destination() == RtfDestination::Normal) {

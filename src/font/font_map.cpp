@@ -16,7 +16,9 @@ namespace lorvex {
 
 namespace {
 
-bool IsUnicodeTable(const FontRow* fonts) { return fonts == UnicodeFonts || fonts == VietUnicodeFonts; }
+bool IsUnicodeTable(const FontRow* fonts) {
+  return fonts == UnicodeFonts || fonts == VietUnicodeFonts;
+}
 
 bool SameFontName(const char* rowName, const char* name, int nameLength) {
   for (int i = 0; i < nameLength; ++i) {
@@ -61,7 +63,8 @@ struct ReadFontName {
         tokens[tokenCount++] = token;
         const bool lineBreak =
             !token.sourceEscaped && (token.sourceByte == '\r' || token.sourceByte == '\n');
-        if (!lineBreak) bytes[length++] = static_cast<char>(FontNameByte(token.unit, token.isUnicode));
+        if (!lineBreak)
+          bytes[length++] = static_cast<char>(FontNameByte(token.unit, token.isUnicode));
       }
       reader.NextToken();
     }
@@ -89,7 +92,8 @@ bool ReadAheadEntryName(const FontMapContext& context, char (&name)[kFontNameByt
     reader.NextToken();
     if (reader.token().kind == TokenKind::None) break;
     if (IsFontNameText(reader)) {
-      name[length++] = static_cast<char>(FontNameByte(reader.token().unit, reader.token().isUnicode));
+      name[length++] =
+          static_cast<char>(FontNameByte(reader.token().unit, reader.token().isUnicode));
       if (length == kFontNameBytes) break;
       continue;
     }
@@ -263,9 +267,9 @@ int RewriteFontName(FontMapContext& context) {
   const char* const name = read.bytes;
   const int length = read.length;
 
-  const int renameSource =
-      context.perFont != nullptr ? context.perFont->ChooseSource(number, name, length, charset)
-                                 : RenameSource(context.sourceCharset, name, length, charset);
+  const int renameSource = context.perFont != nullptr
+                               ? context.perFont->ChooseSource(number, name, length, charset)
+                               : RenameSource(context.sourceCharset, name, length, charset);
   const FontTable source = FontTableFor(renameSource);
   int capsMark = 0;
   const char* mapped =
@@ -301,15 +305,15 @@ int RewriteFontAlternative(FontMapContext& context) {
   ReadFontName read;
   read.Read(reader, RtfDestination::FontAlternative);
   // Renamed from the table that renames a font of that name, its entry's source or its own.
-  const FontTable source = FontTableFor(RenameSource(
-      context.perFont != nullptr ? kNoCharset : context.sourceCharset, read.bytes, read.length, -1));
+  const FontTable source =
+      FontTableFor(RenameSource(context.perFont != nullptr ? kNoCharset : context.sourceCharset,
+                                read.bytes, read.length, -1));
   int capsMark = 0;
-  const char* mapped = font != nullptr && font->scriptCodePage != 0 &&
-                               font->codePage == font->scriptCodePage
-                           ? nullptr
-                           : MapFontName(source.rows, source.count, context.targetFonts,
-                                         context.targetCount, read.bytes, read.length, capsMark,
-                                         context.preferExact);
+  const char* mapped =
+      font != nullptr && font->scriptCodePage != 0 && font->codePage == font->scriptCodePage
+          ? nullptr
+          : MapFontName(source.rows, source.count, context.targetFonts, context.targetCount,
+                        read.bytes, read.length, capsMark, context.preferExact);
   // Only a legacy font's name is replaced: another stays the alternative it was.
   if (mapped != nullptr && FindFontRow(source.rows, source.count, read.bytes, read.length) >= 0) {
     WriteBytes(writer, mapped, static_cast<int>(std::strlen(mapped)));

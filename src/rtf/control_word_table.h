@@ -13,8 +13,8 @@ enum DestinationCode : int {
   kDestinationFontTable = 3,
   kDestinationFont = 4,  // \f: a font entry in the font table, else selects the font
   kDestinationUserProps = 5,
-  kDestinationInfo = 6,      // \info: the document properties
-  kDestinationInfoText = 7,  // a property whose text is the document's text (\title, ...)
+  kDestinationInfo = 6,             // \info: the document properties
+  kDestinationInfoText = 7,         // a property whose text is the document's text (\title, ...)
   kDestinationFontAlternative = 8,  // \falt: the font to use where the entry's is missing
 };
 

@@ -23,8 +23,8 @@ enum class RtfDestination : uint8_t {
   FontTable = 2,
   FontEntry = 3,
   UserProps = 4,
-  Info = 5,      // \info outside its text properties: dates and numbers
-  InfoText = 6,  // the text of a document property (\title, \author, ...)
+  Info = 5,             // \info outside its text properties: dates and numbers
+  InfoText = 6,         // the text of a document property (\title, \author, ...)
   FontAlternative = 7,  // a font entry's {\*\falt name}: a font name, not the entry's
 };
 

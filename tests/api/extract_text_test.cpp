@@ -161,9 +161,10 @@ TEST(ExtractTextTest, ExtractsTheBundledExample) {
 
 // Cells are separated by tabs; a row ends with its line, not with a tab after its last cell.
 TEST(ExtractTextTest, RowsEndWithoutATrailingTab) {
-  EXPECT_EQ(lorvex::testing::ExtractUnits("{\\rtf1\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row"
-                                  "\\trowd\\cellx1000 c\\cell\\cell }{\\row }d\\cell}"),
-            u"a\tb\r\nc\t\r\nd\t");
+  EXPECT_EQ(
+      lorvex::testing::ExtractUnits("{\\rtf1\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row"
+                                    "\\trowd\\cellx1000 c\\cell\\cell }{\\row }d\\cell}"),
+      u"a\tb\r\nc\t\r\nd\t");
 }
 
 }  // namespace

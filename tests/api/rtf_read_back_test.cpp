@@ -80,7 +80,8 @@ TEST(RtfReadBackTest, LibreOfficeReadsTheIntendedText) {
       std::filesystem::temp_directory_path() / ("lorvex-read-back-" + std::to_string(::getpid()));
   std::filesystem::create_directories(work);
   std::string command = "cd '" + work.string() + "' && soffice -env:UserInstallation=file://" +
-                        work.string() + "/profile --headless --convert-to 'txt:Text (encoded):UTF8'";
+                        work.string() +
+                        "/profile --headless --convert-to 'txt:Text (encoded):UTF8'";
   for (const ReadBackCase& c : kCases) {
     std::ofstream(work / (std::string(c.name) + ".rtf"), std::ios::binary)
         << MemConvert(c.source, LORVEX_UNICODE, c.rtf, 1).output;

@@ -146,8 +146,8 @@ TEST_F(ExtractCommandTest, RejectsBadArgumentsAndShowsHelp) {
   Write("doc.rtf", kDocument);
   EXPECT_EQ(Run("--help"), 0);
   EXPECT_NE(Read("stdout.txt").find("--encoding"), std::string::npos);
-  for (const char* arguments : {"--encoding latin1 doc.rtf", "--encoding", "doc.rtf -o",
-                                "--frob doc.rtf"}) {
+  for (const char* arguments :
+       {"--encoding latin1 doc.rtf", "--encoding", "doc.rtf -o", "--frob doc.rtf"}) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(Run(arguments), 2);
     EXPECT_EQ(Read("stdout.txt"), "");
@@ -200,9 +200,7 @@ TEST_F(ExtractCommandTest, FromCharsetExtractsLegacyTextAsUnicode) {
     const char* arguments;
     bool legacyDecoded;
   } kCases[] = {
-      {"--from TCVN3", true},
-      {"--from auto", true},
-      {"", true},  // auto is the default
+      {"--from TCVN3", true}, {"--from auto", true}, {"", true},  // auto is the default
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.arguments);
