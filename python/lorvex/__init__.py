@@ -237,9 +237,6 @@ def _checked(data, source, target, force, generic_fonts):
     source_id = _charset(source, "source", True)
     target_id = _charset(target, "target", False)
     data, length = _input(data)
-    if not _native.has_checked_conversion():
-        raise LorvexError(BAD_ARGUMENT, "this Lorvex library has no checked conversion "
-                          "(lorvex_convert); install the library of this package's version")
     flags = (_FORCE if force else 0) | (_GENERIC_FONTS if generic_fonts else 0)
     output = _native.Buffer()
     report = _native.Report()

@@ -83,9 +83,7 @@ def _prototypes(lib):
         "lorvex_buffer_free": (None, [buffer_pointer]),
     }
     for name, (restype, argtypes) in table.items():
-        function = getattr(lib, name, None)
-        if function is None:
-            continue
+        function = getattr(lib, name)
         function.restype = restype
         function.argtypes = argtypes
 
@@ -108,11 +106,6 @@ def load():
 
 
 lib = load()
-
-
-def has_checked_conversion():
-    """Whether the library has lorvex_convert, the checked conversion of documents."""
-    return hasattr(lib, "lorvex_convert")
 
 
 def take(buffer):

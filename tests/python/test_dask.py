@@ -21,10 +21,6 @@ except ImportError as error:
                     "under /usr/bin/python3): %s" % error)
 
 CLI = os.environ.get("LORVEX_CLI", "lorvex")
-if DASK_MISSING is None:
-    import lorvex
-    if not lorvex._native.has_checked_conversion():
-        DASK_MISSING = "the library has no lorvex_convert yet"
 
 FONTS = b"{\\fonttbl{\\f0 .VnTime;}{\\f1 VNI-Times;}{\\f2 Arial;}{\\f3 Book Antiqua;}}"
 # The tree: legacy documents, already converted and foreign ones, files that are no document.

@@ -20,11 +20,6 @@ UNICODE_DOC = (b"{\\rtf1{\\fonttbl{\\f0\\fcharset0 Times New Roman;}{\\f1\\fchar
 FRENCH_DOC = b"{\\rtf1{\\fonttbl{\\f0 Book Antiqua;}}\\f0 Le caf\\'e9 est tr\\'e8s chaud}"
 
 
-# The checked conversion comes with the library's lorvex_convert (and the command's --log).
-NEEDS_CHECKED = unittest.skipUnless(lorvex._native.has_checked_conversion(),
-                                    "the library has no lorvex_convert yet")
-
-
 def run_cli(*args, check=True):
     return subprocess.run([CLI] + list(args), check=check, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE).stdout
@@ -35,7 +30,6 @@ def example(name):
         return f.read()
 
 
-@NEEDS_CHECKED
 class ConvertTest(unittest.TestCase):
     def test_charset_given_by_id_name_alias_or_digits(self):
         for source in (20, "TCVN3", "tcvn3", " ABC ", "20", "auto"):
@@ -209,7 +203,6 @@ class TextTest(unittest.TestCase):
             b"x".decode("lorvex-tcvn9")
 
 
-@NEEDS_CHECKED
 class ConvertFileTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
