@@ -142,7 +142,8 @@ class Conversion final {
                token.kind == TokenKind::Text) {
       RewriteFontName(fontMap_);
     } else if (reader_.destination() == RtfDestination::FontAlternative &&
-               token.kind == TokenKind::Text) {
+               token.kind == TokenKind::Text && token.unit != ';') {
+      // A ";" ends the alternative name, as it does a font's name; it is copied below.
       RewriteFontAlternative(fontMap_);
     } else if (RewriteFontCharset(fontMap_)) {
       // Written with the target's character set.

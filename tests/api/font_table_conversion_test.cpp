@@ -29,6 +29,10 @@ const TableCase kTableCases[] = {
     {"legacy_alternative_name_renamed",
      R"({\rtf1{\fonttbl{\f0\fcharset0 .VnTime;}{\f1\fcharset0 Arial{\*\falt .VnArial};}}\f0 C\'e9NG})",
      R"({\rtf1{\fonttbl{\f0\fcharset0 Times New Roman;}{\f1\fcharset0 Arial{\*\falt Arial};}}\f0 C\u7897\'3fNG})"},
+    // A ";" inside the alternative's group ends its name; what follows is copied too.
+    {"alternative_name_ended_by_a_semicolon",
+     R"({\rtf1{\fonttbl{\f0 .VnTime{\*\falt Arial;more}}}\f0 C\'e9NG})",
+     R"({\rtf1{\fonttbl{\f0 Times New Roman{\*\falt Arial;more}}}\f0 C\u7897\'3fNG})"},
     {"panose_name_and_embedding_are_not_the_name",
      R"({\rtf1{\fonttbl{\f0\fcharset0 .VnTime{\*\panose 02020603050405020304}{\*\fname VnTime;})"
      R"({\*\fontemb\ftruetype{\*\fontfile t.ttf}};}}\f0 C\'e9NG})",
