@@ -58,9 +58,11 @@ if(Python3_Interpreter_FOUND OR LORVEX_INSTALL_PYTHONDIR)
                               \"\${CMAKE_INSTALL_PREFIX}\"
                       OUTPUT_VARIABLE pythondir OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     endif()
-    set(packagedir \"\${CMAKE_INSTALL_PREFIX}/\${pythondir}/lorvex\")
+    # --prefix may be relative to where cmake --install runs.
+    get_filename_component(prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+    set(packagedir \"\${prefix}/\${pythondir}/lorvex\")
     file(RELATIVE_PATH LORVEX_PYTHON_LIBRARY_DIR \"\${packagedir}\"
-         \"\${CMAKE_INSTALL_PREFIX}/${LORVEX_LIBRARY_PLACE}\")
+         \"\${prefix}/${LORVEX_LIBRARY_PLACE}\")
     configure_file(\"${PROJECT_SOURCE_DIR}/python/lorvex/_native.py\"
                    \"${PROJECT_BINARY_DIR}/python-install/lorvex/_native.py\" @ONLY)
     file(INSTALL \"${PROJECT_BINARY_DIR}/python-install/lorvex/_native.py\" ${LORVEX_PYTHON_FILES_QUOTED}
