@@ -264,6 +264,8 @@ int RewriteFontName(FontMapContext& context) {
   }
   ReadFontName read;
   read.Read(reader, RtfDestination::FontEntry);
+  // The token that ended the name may have recorded another font, moving the records.
+  font = reader.FindFont(number);
   const char* const name = read.bytes;
   const int length = read.length;
 
@@ -301,9 +303,11 @@ int RewriteFontName(FontMapContext& context) {
 int RewriteFontAlternative(FontMapContext& context) {
   RtfReader& reader = *context.reader;
   RtfWriter& writer = *context.writer;
-  const FontInfo* font = reader.FindFont(reader.fontNumber());
+  const int number = reader.fontNumber();
   ReadFontName read;
   read.Read(reader, RtfDestination::FontAlternative);
+  // Found after the name: the token that ended it may have moved the records.
+  const FontInfo* font = reader.FindFont(number);
   // Renamed from the table that renames a font of that name, its entry's source or its own.
   const FontTable source =
       FontTableFor(RenameSource(context.perFont != nullptr ? kNoCharset : context.sourceCharset,

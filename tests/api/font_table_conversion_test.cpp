@@ -75,6 +75,22 @@ TEST(FontTableConversionTest, ReadsAndRewritesEveryFontTable) {
   }
 }
 
+// Entries without groups record the next font at the token that ends a name, growing the record
+// under the name being renamed (the sanitizer build catches a stale record).
+TEST(FontTableConversionTest, ManyEntriesWithoutGroupsAreEachRenamed) {
+  std::string rtf = R"({\rtf1{\fonttbl)";
+  std::string want = rtf;
+  for (int i = 0; i < 40; ++i) {
+    rtf += "\\f" + std::to_string(i) + " .VnTime;";
+    want += "\\f" + std::to_string(i) + " Times New Roman;";
+  }
+  rtf += R"(}\f39 C\'e9NG})";
+  want += R"(}\f39 C\u7897\'3fNG})";
+  for (int source : {kTcvn3, static_cast<int>(LORVEX_AUTO)}) {
+    EXPECT_EQ(MemConvert(source, kUnicode, rtf, 1).output, want) << source;
+  }
+}
+
 // A font whose text stays Unicode keeps its name, listed or not (an unlisted name may be a
 // legacy font a later conversion needs); one whose text is converted is renamed, in both modes.
 TEST(FontTableConversionTest, RenamesAFontOnlyWhereItsTextChangesCharset) {
